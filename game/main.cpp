@@ -1,0 +1,13 @@
+// main: the entry point; everything else lives in the game library.
+#include <allegro.h>
+
+#include "game/loop.h"
+#include "game/startup.h"
+
+int main() {
+  if (!StartUp()) return 1;
+  RunTickLoop();
+  ShutDown();
+  return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,107 @@
+// ship: building the ship and turning held keys into its velocity.
+#include "game/ship.h"
+
+#include <allegro.h>
+
+#include "game/assets.h"
+#include "world/tables.h"
+
+// Kept in double precision on purpose: each step is done in double and stored as float,
+// and the friction band compares the stored float with the double 0.3. Float constants
+// would give a different sequence of velocities.
+constexpr double SHIP_STEP_X = 0.3;
+constexpr double SHIP_BAND_X = 0.3;
+constexpr double SHIP_STEP_Y = 0.25;
+constexpr float SHIP_LIMIT_X = 6;
+constexpr float SHIP_LIMIT_Y = 2;
+constexpr int SHIP_DAMAGE = 100;
+
+CGameObject* player = nullptr;
+bool MOVE_LEFT = false;
+bool MOVE_RIGHT = false;
+bool MOVE_UP = false;
+bool MOVE_DOWN = false;
+bool MOVE_TURBO = false;
+
+void InitPlayerShip() {
+  CShip record;
+  record.type = 0;
+  record.state = 0;
+  record.x = SHIP_START_X;
+  record.y = SHIP_START_Y;
+  record.width = ship->w;
+  record.height = ship->h;
+  record.vx = 0.0;
+  record.vy = 0.0;
+  record.damage = SHIP_DAMAGE;
+  record.shields = SHIP_SHIELDS;
+  record.frames = 0;
+  record.counter = 0;
+  record.drawtype = 1;
+  record.delay = 0;
+  record.sprite = ship;
+  AddObject(record);
+  player = &objects[objectcount - 1];
+}
+
+void DoKeyboard() {
+  MOVE_LEFT = key[KEY_LEFT] != 0;
+  MOVE_RIGHT = key[KEY_RIGHT] != 0;
+  MOVE_UP = key[KEY_UP] != 0;
+  MOVE_DOWN = key[KEY_DOWN] != 0;
+  MOVE_TURBO = key[KEY_LSHIFT] != 0;
+}
+
+static void Accelerate(CGameObject& ship_record) {
+  if (MOVE_LEFT) ship_record.vx -= SHIP_STEP_X;
+  if (MOVE_RIGHT) ship_record.vx += SHIP_STEP_X;
+  if (MOVE_UP) ship_record.vy -= SHIP_STEP_Y;
+  if (MOVE_DOWN) ship_record.vy += SHIP_STEP_Y;
+}
+
+// Acts on the position the last integration left, so the ship may overshoot by one tick.
+static void ClampPosition(CGameObject& ship_record) {
+  if (ship_record.x < 0) {
+    ship_record.x = 0;
+  } else if (ship_record.x > SHIP_MAX_X) {
+    ship_record.x = SHIP_MAX_X;
+  }
+  if (ship_record.y < 0) {
+    ship_record.y = 0;
+  } else if (ship_record.y > SHIP_MAX_Y) {
+    ship_record.y = SHIP_MAX_Y;
+  }
+}
+
+static void LimitSpeed(CGameObject& ship_record) {
+  if (ship_record.vx < -SHIP_LIMIT_X) ship_record.vx = -SHIP_LIMIT_X;
+  if (ship_record.vx > SHIP_LIMIT_X) ship_record.vx = SHIP_LIMIT_X;
+  if (ship_record.vy < -SHIP_LIMIT_Y) ship_record.vy = -SHIP_LIMIT_Y;
+  if (ship_record.vy > SHIP_LIMIT_Y) ship_record.vy = SHIP_LIMIT_Y;
+}
+
+// The band is tested on the stepped value: below 0.6 the ship stops in one tick.
+static void ApplyFrictionX(CGameObject& ship_record) {
+  if (ship_record.vx < 0) {
+    ship_record.vx += SHIP_STEP_X;
+    if (ship_record.vx > -SHIP_BAND_X) ship_record.vx = 0;
+  } else if (ship_record.vx > 0) {
+    ship_record.vx -= SHIP_STEP_X;
+    if (ship_record.vx < SHIP_BAND_X) ship_record.vx = 0;
+  }
+}
+
+// Vertical speeds are multiples of 0.25, so the steps alone bring them to exactly 0.
+static void ApplyFrictionY(CGameObject& ship_record) {
+  if (ship_record.vy < 0) ship_record.vy += SHIP_STEP_Y;
+  if (ship_record.vy > 0) ship_record.vy -= SHIP_STEP_Y;
+}
+
+void ProcessMovement() {
+  CGameObject& ship_record = *player;
+  Accelerate(ship_record);
+  ClampPosition(ship_record);
+  LimitSpeed(ship_record);
+  if (MOVE_LEFT == MOVE_RIGHT) ApplyFrictionX(ship_record);
+  if (MOVE_UP == MOVE_DOWN) ApplyFrictionY(ship_record);
+}

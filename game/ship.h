@@ -1,0 +1,32 @@
+// ship: the player's ship, the keyboard flags and the ship's inertia, limits and friction.
+#pragma once
+
+#include "world/objects.h"
+
+// The ship's slot in objects (slot 0), set once by InitPlayerShip and never changed: after
+// the ship is removed it designates whatever record has moved into that slot.
+extern CGameObject* player;
+
+// Keys held at the last sampling; they keep their values whenever DoKeyboard is not called.
+extern bool MOVE_LEFT;
+extern bool MOVE_RIGHT;
+extern bool MOVE_UP;
+extern bool MOVE_DOWN;
+extern bool MOVE_TURBO;  // left Shift: faster stars
+
+// The playfield in which the ship's top-left corner is kept.
+constexpr int SHIP_MAX_X = 590;
+constexpr int SHIP_MAX_Y = 470;
+constexpr int SHIP_START_X = 300;
+constexpr int SHIP_START_Y = 400;
+constexpr int SHIP_SHIELDS = 10;
+
+// Builds the ship from the loaded sprite and appends it to the empty objects table.
+void InitPlayerShip();
+
+// Samples the arrow keys and left Shift into the MOVE_ flags.
+void DoKeyboard();
+
+// Changes the ship's velocity from the flags and pulls its position back into the
+// playfield; the move itself happens in ProcessObjects, so a tick can end just outside.
+void ProcessMovement();

@@ -1,0 +1,106 @@
+// startup: start-up in its fixed order, and shutdown.
+#include "game/startup.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "game/assets.h"
+#include "game/loop.h"
+#include "game/ship.h"
+#include "game/sound.h"
+#include "game/timing.h"
+#include "render/frame.h"
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+constexpr int COLOUR_DEPTH = 16;
+constexpr int FPS_PERIOD_MS = 1000;
+
+static bool Fail(const char* what) {
+  if (allegro_error[0] != '\0') {
+    std::fprintf(stderr, "starshoal: %s: %s\n", what, allegro_error);
+  } else {
+    std::fprintf(stderr, "starshoal: %s\n", what);
+  }
+  return false;
+}
+
+static void OnCloseButton() { close_requested.store(true); }
+
+static bool StartLibrary() {
+  if (allegro_init() != 0) {
+    return Fail("cannot open the display (is DISPLAY set to a running X server?)");
+  }
+  if (install_timer() != 0) return Fail("cannot start the timer");
+  if (install_keyboard() != 0) return Fail("cannot start the keyboard");
+  return true;
+}
+
+static bool SetScreenMode() {
+  set_window_title("starshoal");
+  set_color_depth(COLOUR_DEPTH);
+  if (set_gfx_mode(GFX_AUTODETECT, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+    return Fail("cannot set a 640x480 16-bit graphics mode");
+  }
+  set_close_button_callback(OnCloseButton);
+  return true;
+}
+
+// Page flipping and triple buffering need video pages that X11, for one, does not offer.
+// Drawing on a missing page would crash, so such a display gets the back buffer instead.
+static void ChooseBuffering() {
+  bool pages_ok = page1 != nullptr && page2 != nullptr;
+  if (animation_type == 2) pages_ok = pages_ok && page3 != nullptr;
+  if (animation_type != 0 && !pages_ok) {
+    std::fprintf(stderr, "starshoal: this display has too few video pages; using a back buffer\n");
+    animation_type = 0;
+  }
+  if (animation_type == 2 && enable_triple_buffer() != 0) {
+    std::fprintf(stderr, "starshoal: triple buffering is not available; using a back buffer\n");
+    animation_type = 0;
+  }
+}
+
+static bool CreateSurfaces() {
+  s = create_bitmap(SCREEN_W, SCREEN_H);
+  if (s == nullptr) return Fail("out of memory for the back buffer");
+  page1 = create_video_bitmap(SCREEN_W, SCREEN_H);
+  page2 = create_video_bitmap(SCREEN_W, SCREEN_H);
+  page3 = create_video_bitmap(SCREEN_W, SCREEN_H);
+  ChooseBuffering();
+  return true;
+}
+
+static void StartSound() {
+  sound_ready = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "") == 0;
+  if (!sound_ready) {
+    std::fprintf(stderr, "starshoal: no sound (%s); playing silent\n", allegro_error);
+  }
+}
+
+bool StartUp() {
+  if (!StartLibrary() || !SetScreenMode() || !CreateSurfaces()) {
+    ReleaseAssets();
+    return false;
+  }
+  StartSound();
+  install_int(game_timer, TICK_MS);
+  install_int(fps_timer, FPS_PERIOD_MS);
+  if (!LoadBitmaps() || !LoadSounds()) {
+    ReleaseAssets();
+    return false;
+  }
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  InitPlayerShip();
+  if (sound_ready) play_looped_midi(bgm, 0, -1);
+  return true;
+}
+
+void ShutDown() {
+  clear_keybuf();
+  ReleaseAssets();
+}

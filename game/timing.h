@@ -1,0 +1,28 @@
+// timing: the tick and frame counters shared with the library's timer, and the countdowns.
+#pragma once
+
+#include <atomic>
+
+// Shared with the timer thread. Atomic so that no tick is lost or simulated twice and the
+// frame rate is always a whole count of frames.
+extern std::atomic<int> game_time;    // ticks produced and not yet simulated
+extern std::atomic<int> frame_count;  // frames drawn since fps_timer last ran
+extern std::atomic<int> FPS;          // frames drawn during the last whole second
+
+// Main thread only.
+extern int lasertimer;     // laser cool-down in ticks; a laser may leave only at 0
+extern int distancetimer;  // ticks until distance next steps
+extern int distance;       // one unit per 100 ticks, counted from the first tick
+extern bool DEAD;          // the ship is gone; set once, never reset
+
+constexpr int TICK_MS = 15;
+constexpr int TICKS_PER_DISTANCE = 100;
+
+// Timer callback, every 15 ms: one more tick pending.
+void game_timer();
+
+// Timer callback, every second: publishes the frames drawn since its last run.
+void fps_timer();
+
+// Once per tick: lowers the laser cool-down, then the distance countdown, neither below 0.
+void ProcessTimers();

@@ -1,0 +1,75 @@
+// frame: clears, composes and presents one frame.
+#include "render/frame.h"
+
+#include "game/assets.h"
+#include "game/timing.h"
+#include "world/tables.h"
+
+#ifndef INITIAL_ANIMATION_TYPE
+#define INITIAL_ANIMATION_TYPE 0
+#endif
+
+int animation_type = INITIAL_ANIMATION_TYPE;
+int current_page = 0;
+float bgx = BG_START_Y;
+
+BITMAP* NextDrawTarget() {
+  if (animation_type == 1) {
+    if (current_page == 0) {
+      current_page = 1;
+      return page2;
+    }
+    current_page = 0;
+    return page1;
+  }
+  if (animation_type == 2) {
+    if (current_page == 0) {
+      current_page = 1;
+      return page2;
+    }
+    if (current_page == 1) {
+      current_page = 2;
+      return page3;
+    }
+    current_page = 0;
+    return page1;
+  }
+  return s;
+}
+
+static void ComposeWorld(BITMAP* target) {
+  blit(bg, target, 0, 0, BG_X, static_cast<int>(bgx), BG_WIDTH, BG_HEIGHT);
+  for (int i = 0; i < starcount; i++) starfield[i].Draw(target);
+  // The ship sits in slot 0, so asteroids pass over it.
+  for (int i = 0; i < objectcount; i++) objects[i].Draw(target);
+  if (!DEAD) {
+    for (int i = 0; i < lasercount; i++) lasers[i].Draw(target);
+  }
+}
+
+static void Present(BITMAP* target) {
+  if (animation_type == 1) {
+    show_video_bitmap(target);
+  } else if (animation_type == 2) {
+    // A triple-buffering request still pending would be overtaken by a new one.
+    while (poll_scroll()) {
+    }
+    request_video_bitmap(target);
+  } else {
+    blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  }
+}
+
+// Screen and target stay acquired until the frame is presented, so video memory is locked
+// once per frame rather than once per drawing call.
+void Draw() {
+  acquire_screen();
+  BITMAP* target = NextDrawTarget();
+  clear_bitmap(target);
+  acquire_bitmap(target);
+  clear_bitmap(target);
+  ComposeWorld(target);
+  Present(target);
+  release_bitmap(target);
+  release_screen();
+}

@@ -1,0 +1,132 @@
+// shot_probe: reads a screenshot of the running game and answers where things are on it.
+//
+//   shot_probe find SHOT.ppm SPRITE.bmp X0 Y0 X1 Y1   best top-left of the sprite within the
+//                                                     box: prints "x y share-of-pixels-matched"
+//   shot_probe count SHOT.ppm X0 Y0 X1 Y1 R G B       pixels of that colour within the box
+//
+// Colours are compared as the 16-bit screen holds them (5-6-5), so the X server's widening
+// back to 8 bits per channel does not matter.
+#include <allegro.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<int> pixels;  // 5-6-5 values, row by row
+};
+
+static int Pack565(int r, int g, int b) { return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); }
+
+// Reads one number of a PPM header, skipping white space and # comments.
+static bool ReadHeaderNumber(FILE* file, int& value) {
+  int c = std::fgetc(file);
+  while (c == '#' || std::isspace(c)) {
+    if (c == '#') {
+      while (c != '\n' && c != EOF) c = std::fgetc(file);
+    }
+    c = std::fgetc(file);
+  }
+  if (!std::isdigit(c)) return false;
+  value = 0;
+  for (; std::isdigit(c); c = std::fgetc(file)) value = value * 10 + (c - '0');
+  return true;  // the one white-space byte after the number has been consumed
+}
+
+static bool ReadPpm(const char* path, Shot& shot) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  int max_value = 0;
+  bool ok = std::fgetc(file) == 'P' && std::fgetc(file) == '6' &&
+            ReadHeaderNumber(file, shot.width) && ReadHeaderNumber(file, shot.height) &&
+            ReadHeaderNumber(file, max_value) && max_value == 255 && shot.width > 0 &&
+            shot.height > 0;
+  std::vector<unsigned char> bytes;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(shot.width) * shot.height * 3);
+    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  }
+  std::fclose(file);
+  if (!ok) return false;
+  shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+  for (size_t i = 0; i < shot.pixels.size(); i++) {
+    shot.pixels[i] = Pack565(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
+  }
+  return true;
+}
+
+static int At(const Shot& shot, int x, int y) {
+  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return -1;
+  return shot.pixels[static_cast<size_t>(y) * shot.width + x];
+}
+
+static int Find(const Shot& shot, const char* sprite_path, int x0, int y0, int x1, int y1) {
+  set_color_conversion(COLORCONV_NONE);
+  BITMAP* sprite = load_bitmap(sprite_path, nullptr);
+  if (sprite == nullptr) {
+    std::fprintf(stderr, "shot_probe: cannot load %s\n", sprite_path);
+    return 1;
+  }
+  int depth = bitmap_color_depth(sprite);
+  std::vector<int> want(static_cast<size_t>(sprite->w) * sprite->h, -1);
+  int opaque = 0;
+  for (int y = 0; y < sprite->h; y++) {
+    for (int x = 0; x < sprite->w; x++) {
+      int c = getpixel(sprite, x, y);
+      int r = getr_depth(depth, c), g = getg_depth(depth, c), b = getb_depth(depth, c);
+      if (r == 255 && g == 0 && b == 255) continue;  // transparent
+      want[static_cast<size_t>(y) * sprite->w + x] = Pack565(r, g, b);
+      opaque++;
+    }
+  }
+  int best_x = -1, best_y = -1, best = -1;
+  for (int top = y0; top <= y1; top++) {
+    for (int left = x0; left <= x1; left++) {
+      int matched = 0;
+      for (int y = 0; y < sprite->h; y++) {
+        for (int x = 0; x < sprite->w; x++) {
+          int w = want[static_cast<size_t>(y) * sprite->w + x];
+          if (w >= 0 && At(shot, left + x, top + y) == w) matched++;
+        }
+      }
+      if (matched > best) best = matched, best_x = left, best_y = top;
+    }
+  }
+  std::printf("%d %d %.3f\n", best_x, best_y, opaque ? static_cast<double>(best) / opaque : 0.0);
+  destroy_bitmap(sprite);
+  return 0;
+}
+
+static int Count(const Shot& shot, int x0, int y0, int x1, int y1, int r, int g, int b) {
+  int colour = Pack565(r, g, b), count = 0;
+  for (int y = y0; y <= y1; y++) {
+    for (int x = x0; x <= x1; x++) count += At(shot, x, y) == colour;
+  }
+  std::printf("%d\n", count);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  Shot shot;
+  if (argc >= 3 && !ReadPpm(argv[2], shot)) {
+    std::fprintf(stderr, "shot_probe: cannot read %s as a binary PPM\n", argv[2]);
+    return 1;
+  }
+  if (argc == 8 && std::strcmp(argv[1], "find") == 0) {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    return Find(shot, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                std::atoi(argv[7]));
+  }
+  if (argc == 10 && std::strcmp(argv[1], "count") == 0) {
+    return Count(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                 std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9]));
+  }
+  std::fprintf(stderr, "usage: shot_probe find|count SHOT.ppm ...\n");
+  return 2;
+}
