@@ -30,8 +30,7 @@ static void Animate(CGameObject& record) {
 }
 
 static bool Overlap(const CGameObject& a, const CGameObject& b) {
-  return b.x < a.x + a.width && a.x < b.x + b.width && b.y < a.y + a.height &&
-         a.y < b.y + b.height;
+  return b.x < a.x + a.width && a.x < b.x + b.width && b.y < a.y + a.height && a.y < b.y + b.height;
 }
 
 // Record i deals its damage to every record it overlaps. Once it has struck the ship it is

@@ -39,11 +39,13 @@ double outline_scale() {
   return scale;
 }
 
-double outline_radius(double angle) { return outline_scale() * raw_outline(angle); }
+double outline_radius(double angle) {
+  return outline_scale() * raw_outline(angle);
+}
 
 double crater_relief(double u, double v) {
   double relief = 0.0;
-  for (const Crater &c : kCraters) {
+  for (const Crater& c : kCraters) {
     const double t = std::hypot(u - c.u, v - c.v) / c.radius;
     if (t < 1.0) relief -= 0.55 * c.radius * (1.0 - t * t);
     relief += 0.45 * std::exp(-((t - 1.0) / 0.25) * ((t - 1.0) / 0.25));
@@ -52,7 +54,7 @@ double crater_relief(double u, double v) {
 }
 
 bool in_crater(double u, double v) {
-  for (const Crater &c : kCraters) {
+  for (const Crater& c : kCraters) {
     if (std::hypot(u - c.u, v - c.v) < 0.85 * c.radius) return true;
   }
   return false;
@@ -72,7 +74,7 @@ struct FrameView {
   double angle;
 };
 
-void to_rock(const FrameView &view, double x, double y, double &u, double &v) {
+void to_rock(const FrameView& view, double x, double y, double& u, double& v) {
   const double dx = x - kFrameWidth / 2.0;
   const double dy = y - kFrameHeight / 2.0;
   const double c = std::cos(view.angle), s = std::sin(view.angle);
@@ -80,14 +82,14 @@ void to_rock(const FrameView &view, double x, double y, double &u, double &v) {
   v = -s * dx + c * dy;
 }
 
-double height_on_screen(const FrameView &view, double x, double y) {
+double height_on_screen(const FrameView& view, double x, double y) {
   double u, v;
   to_rock(view, x, y, u, v);
   return std::fmax(0.0, rock_height(u, v));
 }
 
 // The light stays put on screen while the rock turns underneath it.
-Sample rock_sample(const FrameView &view, double x, double y) {
+Sample rock_sample(const FrameView& view, double x, double y) {
   double u, v;
   to_rock(view, x, y, u, v);
   if (std::hypot(u, v) >= outline_radius(std::atan2(v, u))) return Sample{false, false, {}};
@@ -109,8 +111,8 @@ Sample rock_sample(const FrameView &view, double x, double y) {
 
 }  // namespace
 
-bool write_asteroid(const std::string &path) {
-  BITMAP *canvas = create_masked_canvas(kFrameWidth * kFrameCount, kFrameHeight);
+bool write_asteroid(const std::string& path) {
+  BITMAP* canvas = create_masked_canvas(kFrameWidth * kFrameCount, kFrameHeight);
   for (int frame = 0; canvas && frame < kFrameCount; ++frame) {
     const FrameView view{2.0 * kPi * frame / kFrameCount};
     const SamplePainter painter = [view](double x, double y) { return rock_sample(view, x, y); };

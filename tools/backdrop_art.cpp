@@ -71,13 +71,13 @@ Rgb planet_halo(double x, double y) {
   return rgb_scale(Rgb{0.25, 0.45, 0.75}, 0.35 * sunward * std::exp(-d / 2.5));
 }
 
-void add_pixel(std::vector<Rgb> &image, int x, int y, Rgb light) {
+void add_pixel(std::vector<Rgb>& image, int x, int y, Rgb light) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   image[y * kWidth + x] = rgb_add(image[y * kWidth + x], light);
 }
 
 // Far stars stay faint so the game's own bright parallax stars stand out in front of them.
-void scatter_far_stars(std::vector<Rgb> &image) {
+void scatter_far_stars(std::vector<Rgb>& image) {
   Rng rng{0x5EED5EEDull};
   for (int i = 0; i < 800; ++i) {
     const int x = static_cast<int>(rng_range(rng, 0.0, kWidth));
@@ -115,12 +115,14 @@ std::vector<Rgb> paint_backdrop() {
 }
 
 // A whisper of fixed noise breaks up banding in the dark gradients.
-double dither(int x, int y) { return (lattice_unit(x, y, kNebulaSeed + 99) - 0.5) / 255.0; }
+double dither(int x, int y) {
+  return (lattice_unit(x, y, kNebulaSeed + 99) - 0.5) / 255.0;
+}
 
 }  // namespace
 
-bool write_backdrop(const std::string &path) {
-  BITMAP *canvas = create_bitmap_ex(24, kWidth, kHeight);
+bool write_backdrop(const std::string& path) {
+  BITMAP* canvas = create_bitmap_ex(24, kWidth, kHeight);
   if (canvas) {
     const std::vector<Rgb> image = paint_backdrop();
     for (int y = 0; y < kHeight; ++y) {

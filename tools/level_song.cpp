@@ -64,7 +64,7 @@ const Chord kE{40, {56, 59, 64}, {68, 71, 76, 80}};
 const Chord kDm{38, {57, 62, 65}, {69, 74, 77, 81}};
 
 // Verse, lift, verse again; the closing E major pulls straight back into the opening A minor.
-const Chord *const kProgression[kBarCount] = {&kAm, &kF, &kC,  &kG,  &kAm, &kF, &kG, &kE,
+const Chord* const kProgression[kBarCount] = {&kAm, &kF, &kC,  &kG,  &kAm, &kF, &kG, &kE,
                                               &kF,  &kG, &kAm, &kAm, &kDm, &kG, &kC, &kE,
                                               &kAm, &kF, &kC,  &kG,  &kAm, &kF, &kG, &kE};
 
@@ -106,19 +106,19 @@ Section section_of(int bar) {
   return Section::kFinale;
 }
 
-void add_message(Track &track, int pulse, int order, int status, int data1, int data2) {
+void add_message(Track& track, int pulse, int order, int status, int data1, int data2) {
   track.push_back(MidiEvent{pulse, order, {status, data1, data2}});
 }
 
 // Notes release a little early so repeated pitches re-strike cleanly and nothing rings
 // past the loop point.
-void add_note(Track &track, int channel, int pitch, int velocity, int start, int length) {
+void add_note(Track& track, int channel, int pitch, int velocity, int start, int length) {
   const int release = start + length - std::max(6, length / 8);
   add_message(track, start, 2, 0x90 | channel, pitch, velocity);
   add_message(track, release, 1, 0x80 | channel, pitch, 0);
 }
 
-void set_up_channel(Track &track, int channel, int program, int volume, int pan, int reverb) {
+void set_up_channel(Track& track, int channel, int program, int volume, int pan, int reverb) {
   if (channel != kDrumChannel) add_message(track, 0, 0, 0xC0 | channel, program, -1);
   add_message(track, 0, 0, 0xB0 | channel, 7, volume);
   add_message(track, 0, 0, 0xB0 | channel, 10, pan);
@@ -141,9 +141,9 @@ Track lead_track() {
   set_up_channel(t, kLeadChannel, kSquareLead, 108, 64, 40);
   for (int bar = 0; bar < kBarCount; ++bar) {
     const Section section = section_of(bar);
-    const BarMelody &tune = section == Section::kLift ? kLiftTune[bar % 8] : kVerseTune[bar % 8];
+    const BarMelody& tune = section == Section::kLift ? kLiftTune[bar % 8] : kVerseTune[bar % 8];
     const bool harmonise = section == Section::kFinale && kProgression[bar] != &kE;
-    for (const Note &n : tune) {
+    for (const Note& n : tune) {
       const int start = bar * kBar + n.step * kStep;
       add_note(t, kLeadChannel, n.pitch, 104, start, n.length * kStep);
       if (harmonise) add_note(t, kLeadChannel, third_below(n.pitch), 70, start, n.length * kStep);
@@ -191,11 +191,11 @@ Track arpeggio_track() {
   return t;
 }
 
-void add_hit(Track &t, int drum, int velocity, int bar, int step) {
+void add_hit(Track& t, int drum, int velocity, int bar, int step) {
   add_note(t, kDrumChannel, drum, velocity, bar * kBar + step * kStep, kStep);
 }
 
-void add_hats(Track &t, int bar, bool busy) {
+void add_hats(Track& t, int bar, bool busy) {
   for (int step = 0; step < kStepsPerBar; ++step) {
     const bool open_hat = step == 14 && bar % 2 == 1;
     if (open_hat) {
@@ -208,7 +208,7 @@ void add_hats(Track &t, int bar, bool busy) {
   }
 }
 
-void add_backbeat(Track &t, int bar, Section section) {
+void add_backbeat(Track& t, int bar, Section section) {
   add_hit(t, kKick, 118, bar, 0);
   add_hit(t, kKick, 108, bar, 8);
   if (bar % 2 == 1) add_hit(t, kKick, 96, bar, 10);
@@ -222,14 +222,14 @@ void add_backbeat(Track &t, int bar, Section section) {
 }
 
 // Snare run into the next section.
-void add_snare_fill(Track &t, int bar) {
+void add_snare_fill(Track& t, int bar) {
   add_backbeat(t, bar, section_of(bar));
   add_hats(t, bar, false);
   for (int step = 13; step < kStepsPerBar; ++step) add_hit(t, kSnare, 80 + step * 2, bar, step);
 }
 
 // Descending toms across the last two beats lead the loop back to its first bar.
-void add_turnaround_fill(Track &t, int bar) {
+void add_turnaround_fill(Track& t, int bar) {
   add_hit(t, kKick, 118, bar, 0);
   add_hit(t, kSnare, 110, bar, 4);
   add_hit(t, kKick, 100, bar, 6);
@@ -257,8 +257,8 @@ Track drum_track() {
   return t;
 }
 
-bool add_conductor_track(smf_t *song) {
-  smf_track_t *track = smf_track_new();
+bool add_conductor_track(smf_t* song) {
+  smf_track_t* track = smf_track_new();
   if (!track) return false;
   smf_add_track(song, track);
   unsigned char tempo[] = {0xFF,
@@ -268,8 +268,8 @@ bool add_conductor_track(smf_t *song) {
                            (kMicrosPerQuarter >> 8) & 0xFF,
                            kMicrosPerQuarter & 0xFF};
   unsigned char metre[] = {0xFF, 0x58, 0x04, 4, 2, 24, 8};
-  smf_event_t *tempo_event = smf_event_new_from_pointer(tempo, sizeof tempo);
-  smf_event_t *metre_event = smf_event_new_from_pointer(metre, sizeof metre);
+  smf_event_t* tempo_event = smf_event_new_from_pointer(tempo, sizeof tempo);
+  smf_event_t* metre_event = smf_event_new_from_pointer(metre, sizeof metre);
   if (!tempo_event || !metre_event) return false;
   smf_track_add_event_pulses(track, tempo_event, 0);
   smf_track_add_event_pulses(track, metre_event, 0);
@@ -277,25 +277,25 @@ bool add_conductor_track(smf_t *song) {
 }
 
 // Every track ends exactly on the final bar line so the player wraps without a gap.
-bool add_music_track(smf_t *song, Track events) {
-  std::stable_sort(events.begin(), events.end(), [](const MidiEvent &a, const MidiEvent &b) {
+bool add_music_track(smf_t* song, Track events) {
+  std::stable_sort(events.begin(), events.end(), [](const MidiEvent& a, const MidiEvent& b) {
     return a.pulse != b.pulse ? a.pulse < b.pulse : a.order < b.order;
   });
-  smf_track_t *track = smf_track_new();
+  smf_track_t* track = smf_track_new();
   if (!track) return false;
   smf_add_track(song, track);
-  for (const MidiEvent &e : events) {
-    smf_event_t *event = smf_event_new_from_bytes(e.bytes[0], e.bytes[1], e.bytes[2]);
+  for (const MidiEvent& e : events) {
+    smf_event_t* event = smf_event_new_from_bytes(e.bytes[0], e.bytes[1], e.bytes[2]);
     if (!event) return false;
     smf_track_add_event_pulses(track, event, e.pulse);
   }
   return smf_track_add_eot_pulses(track, kSongEnd) == 0;
 }
 
-bool build_song(smf_t *song) {
+bool build_song(smf_t* song) {
   if (smf_set_ppqn(song, kPulsesPerQuarter) != 0 || !add_conductor_track(song)) return false;
   const Track parts[] = {lead_track(), bass_track(), pad_track(), arpeggio_track(), drum_track()};
-  for (const Track &part : parts) {
+  for (const Track& part : parts) {
     if (!add_music_track(song, part)) return false;
   }
   return smf_set_format(song, 1) == 0;
@@ -303,8 +303,8 @@ bool build_song(smf_t *song) {
 
 // libsmf reports why a save failed only through glib's log, so the file is tried first to
 // give a one-line reason of our own.
-bool can_create(const std::string &path) {
-  std::FILE *probe = std::fopen(path.c_str(), "wb");
+bool can_create(const std::string& path) {
+  std::FILE* probe = std::fopen(path.c_str(), "wb");
   if (!probe) {
     std::fprintf(stderr, "make_assets: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
@@ -315,9 +315,9 @@ bool can_create(const std::string &path) {
 
 }  // namespace
 
-bool write_level_song(const std::string &path) {
+bool write_level_song(const std::string& path) {
   if (!can_create(path)) return false;
-  smf_t *song = smf_new();
+  smf_t* song = smf_new();
   const bool saved = song && build_song(song) && smf_save(song, path.c_str()) == 0;
   if (song) smf_delete(song);
   if (!saved) std::fprintf(stderr, "make_assets: cannot write %s\n", path.c_str());

@@ -13,8 +13,8 @@
 namespace {
 
 struct AssetWriter {
-  const char *file_name;
-  bool (*write)(const std::string &path);
+  const char* file_name;
+  bool (*write)(const std::string& path);
 };
 
 const AssetWriter kAssets[] = {
@@ -27,7 +27,7 @@ const AssetWriter kAssets[] = {
     {"explode.wav", write_explosion_sound},
 };
 
-bool prepare_output_folder(const std::string &folder) {
+bool prepare_output_folder(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) {
@@ -49,14 +49,14 @@ bool start_allegro() {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2 || argv[1][0] == '\0') {
     std::fprintf(stderr, "usage: make_assets OUTPUT_FOLDER\n");
     return 1;
   }
   const std::string folder = argv[1];
   if (!prepare_output_folder(folder) || !start_allegro()) return 1;
-  for (const AssetWriter &asset : kAssets) {
+  for (const AssetWriter& asset : kAssets) {
     if (!asset.write(folder + "/" + asset.file_name)) return 1;
   }
   return 0;

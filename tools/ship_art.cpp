@@ -55,7 +55,9 @@ bool inside_polygon(const double (*points)[2], int count, double x, double y) {
 }
 
 // Distance sideways from the centre line; both halves of the ship share one outline.
-double side_offset(double x) { return std::fabs(x - kCentreX); }
+double side_offset(double x) {
+  return std::fabs(x - kCentreX);
+}
 
 // Wing outline as (offset from centre line, row); mirrored for the other side.
 const double kWingOutline[][2] = {{3.5, 17.0},  {22.5, 32.0}, {24.6, 36.5}, {24.0, 40.0},
@@ -142,7 +144,7 @@ Surface engine_flame(double x, double y) {
   return Surface{true, true, 0.0, 0.0, flame};
 }
 
-void take_higher(Surface &best, const Surface &candidate) {
+void take_higher(Surface& best, const Surface& candidate) {
   if (candidate.solid && (!best.solid || candidate.height > best.height)) best = candidate;
 }
 
@@ -159,7 +161,7 @@ Surface ship_surface(double x, double y) {
 }
 
 // Lit from the upper left, a little in front of the screen.
-Rgb shade_surface(const Surface &s, double x, double y) {
+Rgb shade_surface(const Surface& s, double x, double y) {
   if (s.glows) return s.paint;
   const double step = 0.35;
   const double slope_x = (ship_surface(x + step, y).height - ship_surface(x - step, y).height);
@@ -186,8 +188,8 @@ Sample ship_sample(double x, double y) {
 
 }  // namespace
 
-bool write_starship(const std::string &path) {
-  BITMAP *canvas = create_masked_canvas(kShipWidth, kShipHeight);
+bool write_starship(const std::string& path) {
+  BITMAP* canvas = create_masked_canvas(kShipWidth, kShipHeight);
   if (canvas) paint_sprite(canvas, 0, 0, kShipWidth, kShipHeight, ship_sample, 0.45);
   const bool saved = save_canvas(canvas, path);
   if (canvas) destroy_bitmap(canvas);

@@ -20,7 +20,9 @@ Samples silence(double seconds) {
   return Samples(static_cast<size_t>(std::lround(seconds * kSampleRate)), 0.0);
 }
 
-double time_of(size_t i) { return static_cast<double>(i) / kSampleRate; }
+double time_of(size_t i) {
+  return static_cast<double>(i) / kSampleRate;
+}
 
 // One-pole low-pass step; cutoff in Hz.
 double low_pass(double state, double input, double cutoff) {
@@ -28,10 +30,12 @@ double low_pass(double state, double input, double cutoff) {
   return state + k * (input - state);
 }
 
-double white_noise(Rng &rng) { return rng_range(rng, -1.0, 1.0); }
+double white_noise(Rng& rng) {
+  return rng_range(rng, -1.0, 1.0);
+}
 
 // Short raised-cosine ramps at both ends so the sound never starts or stops with a click.
-void apply_end_fades(Samples &s, double fade_in, double fade_out) {
+void apply_end_fades(Samples& s, double fade_in, double fade_out) {
   const size_t in_len = static_cast<size_t>(fade_in * kSampleRate);
   const size_t out_len = static_cast<size_t>(fade_out * kSampleRate);
   for (size_t i = 0; i < in_len && i < s.size(); ++i) {
@@ -42,19 +46,19 @@ void apply_end_fades(Samples &s, double fade_in, double fade_out) {
   }
 }
 
-void normalise(Samples &s) {
+void normalise(Samples& s) {
   double peak = 0.0;
   for (double v : s) peak = std::fmax(peak, std::fabs(v));
   if (peak <= 0.0) return;
-  for (double &v : s) v *= kPeakLevel / peak;
+  for (double& v : s) v *= kPeakLevel / peak;
 }
 
-bool save_wav(const Samples &s, const std::string &path) {
+bool save_wav(const Samples& s, const std::string& path) {
   SF_INFO info{};
   info.samplerate = kSampleRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) {
     std::fprintf(stderr, "make_assets: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
     return false;
@@ -70,7 +74,7 @@ bool save_wav(const Samples &s, const std::string &path) {
   return true;
 }
 
-bool finish_and_save(Samples &s, double fade_out, const std::string &path) {
+bool finish_and_save(Samples& s, double fade_out, const std::string& path) {
   apply_end_fades(s, 0.002, fade_out);
   normalise(s);
   return save_wav(s, path);
@@ -133,17 +137,17 @@ Samples explosion_boom() {
 
 }  // namespace
 
-bool write_laser_sound(const std::string &path) {
+bool write_laser_sound(const std::string& path) {
   Samples s = laser_pew();
   return finish_and_save(s, 0.012, path);
 }
 
-bool write_hit_sound(const std::string &path) {
+bool write_hit_sound(const std::string& path) {
   Samples s = hit_crunch();
   return finish_and_save(s, 0.02, path);
 }
 
-bool write_explosion_sound(const std::string &path) {
+bool write_explosion_sound(const std::string& path) {
   Samples s = explosion_boom();
   return finish_and_save(s, 0.08, path);
 }

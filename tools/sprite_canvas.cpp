@@ -14,11 +14,13 @@ struct Pixel {
   Rgb colour;
 };
 
-int mask_colour() { return makecol24(255, 0, 255); }
+int mask_colour() {
+  return makecol24(255, 0, 255);
+}
 
 // Majority coverage decides whether the pixel belongs to the sprite; its colour then
 // averages only the covered subsamples, so the background never bleeds into the edge.
-Pixel resolve_pixel(const SamplePainter &painter, int x, int y) {
+Pixel resolve_pixel(const SamplePainter& painter, int x, int y) {
   Rgb sum{0.0, 0.0, 0.0};
   int covered = 0;
   int glowing = 0;
@@ -35,7 +37,7 @@ Pixel resolve_pixel(const SamplePainter &painter, int x, int y) {
   return Pixel{true, glowing * 2 >= covered, rgb_scale(sum, 1.0 / covered)};
 }
 
-bool touches_background(const std::vector<Pixel> &pixels, int width, int height, int x, int y) {
+bool touches_background(const std::vector<Pixel>& pixels, int width, int height, int x, int y) {
   const int dx[4] = {1, -1, 0, 0};
   const int dy[4] = {0, 0, 1, -1};
   for (int i = 0; i < 4; ++i) {
@@ -49,8 +51,8 @@ bool touches_background(const std::vector<Pixel> &pixels, int width, int height,
 
 }  // namespace
 
-BITMAP *create_masked_canvas(int width, int height) {
-  BITMAP *canvas = create_bitmap_ex(24, width, height);
+BITMAP* create_masked_canvas(int width, int height) {
+  BITMAP* canvas = create_bitmap_ex(24, width, height);
   if (canvas) clear_to_color(canvas, mask_colour());
   return canvas;
 }
@@ -64,15 +66,15 @@ int solid_colour(Rgb colour) {
   return makecol24(r, g, b);
 }
 
-void paint_sprite(BITMAP *canvas, int left, int top, int width, int height,
-                  const SamplePainter &painter, double edge_darkening) {
+void paint_sprite(BITMAP* canvas, int left, int top, int width, int height,
+                  const SamplePainter& painter, double edge_darkening) {
   std::vector<Pixel> pixels(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) pixels[y * width + x] = resolve_pixel(painter, x, y);
   }
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Pixel &p = pixels[y * width + x];
+      const Pixel& p = pixels[y * width + x];
       if (!p.solid) continue;
       Rgb colour = p.colour;
       if (!p.glows && touches_background(pixels, width, height, x, y)) {
@@ -83,7 +85,7 @@ void paint_sprite(BITMAP *canvas, int left, int top, int width, int height,
   }
 }
 
-bool save_canvas(BITMAP *canvas, const std::string &path) {
+bool save_canvas(BITMAP* canvas, const std::string& path) {
   if (!canvas || save_bitmap(path.c_str(), canvas, nullptr) != 0) {
     std::fprintf(stderr, "make_assets: cannot write %s\n", path.c_str());
     return false;

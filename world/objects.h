@@ -18,10 +18,10 @@ class CGameObject {
   float vy = 0;    // pixels per tick, positive downward
   int damage = 0;  // shields the other record loses in a collision
   int shields = 0;
-  int frames = 0;    // frames in the animation strip
-  int counter = 0;   // animation clock in ticks; explosion frame while exploding
-  int drawtype = 0;  // 0 one strip frame, 1 the whole bitmap, anything else nothing
-  int delay = 0;     // ticks per strip frame; at least 1 when drawtype is 0
+  int frames = 0;            // frames in the animation strip
+  int counter = 0;           // animation clock in ticks; explosion frame while exploding
+  int drawtype = 0;          // 0 one strip frame, 1 the whole bitmap, anything else nothing
+  int delay = 0;             // ticks per strip frame; at least 1 when drawtype is 0
   BITMAP* sprite = nullptr;  // borrowed from the loaded assets, never released here
 
   // Masked blit of the current strip frame (drawtype 0) or of the top-left width x height

@@ -15,6 +15,10 @@ void AddObject(CGameObject record) {
   objectcount++;
 }
 
-void RemoveObject(int index) { RemoveFromTable(objects, objectcount, index); }
+void RemoveObject(int index) {
+  RemoveFromTable(objects, objectcount, index);
+}
 
-void RemoveLaser(int index) { RemoveFromTable(lasers, lasercount, index); }
+void RemoveLaser(int index) {
+  RemoveFromTable(lasers, lasercount, index);
+}
