@@ -29,9 +29,7 @@ static bool Fail(const char* what) {
   return false;
 }
 
-static void OnCloseButton() {
-  close_requested.store(true);
-}
+static void OnCloseButton() { close_requested.store(true); }
 
 static bool StartLibrary() {
   if (allegro_init() != 0) {

@@ -9,14 +9,10 @@ int distancetimer = 0;
 int distance = 0;
 bool DEAD = false;
 
-void game_timer() {
-  game_time.fetch_add(1);
-}
+void game_timer() { game_time.fetch_add(1); }
 
 // The exchange reads and resets in one step, so a frame finished in between is never lost.
-void fps_timer() {
-  FPS.store(frame_count.exchange(0));
-}
+void fps_timer() { FPS.store(frame_count.exchange(0)); }
 
 void ProcessTimers() {
   if (lasertimer > 0) lasertimer--;

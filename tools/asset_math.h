@@ -29,13 +29,9 @@ inline double rng_range(Rng& rng, double low, double high) {
   return low + (high - low) * rng_unit(rng);
 }
 
-inline double clamp01(double v) {
-  return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-}
+inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
-inline double mix(double a, double b, double t) {
-  return a + (b - a) * t;
-}
+inline double mix(double a, double b, double t) { return a + (b - a) * t; }
 
 inline double smoothstep(double edge0, double edge1, double v) {
   const double t = clamp01((v - edge0) / (edge1 - edge0));
@@ -61,9 +57,7 @@ inline double lattice_unit(int x, int y, uint32_t seed) {
 }
 
 // Fade curve with zero slope and curvature at the lattice lines, so no creases show there.
-inline double quintic_fade(double t) {
-  return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
-}
+inline double quintic_fade(double t) { return t * t * t * (t * (t * 6.0 - 15.0) + 10.0); }
 
 // Smoothly interpolated value noise in [0, 1).
 inline double value_noise(double x, double y, uint32_t seed) {
@@ -102,18 +96,12 @@ struct Rgb {
   double b;
 };
 
-inline Rgb rgb_scale(Rgb c, double k) {
-  return Rgb{c.r * k, c.g * k, c.b * k};
-}
+inline Rgb rgb_scale(Rgb c, double k) { return Rgb{c.r * k, c.g * k, c.b * k}; }
 
-inline Rgb rgb_add(Rgb a, Rgb b) {
-  return Rgb{a.r + b.r, a.g + b.g, a.b + b.b};
-}
+inline Rgb rgb_add(Rgb a, Rgb b) { return Rgb{a.r + b.r, a.g + b.g, a.b + b.b}; }
 
 inline Rgb rgb_mix(Rgb a, Rgb b, double t) {
   return Rgb{mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t)};
 }
 
-inline int to_byte(double v) {
-  return static_cast<int>(std::lround(clamp01(v) * 255.0));
-}
+inline int to_byte(double v) { return static_cast<int>(std::lround(clamp01(v) * 255.0)); }

@@ -39,9 +39,7 @@ double outline_scale() {
   return scale;
 }
 
-double outline_radius(double angle) {
-  return outline_scale() * raw_outline(angle);
-}
+double outline_radius(double angle) { return outline_scale() * raw_outline(angle); }
 
 double crater_relief(double u, double v) {
   double relief = 0.0;

@@ -115,9 +115,7 @@ std::vector<Rgb> paint_backdrop() {
 }
 
 // A whisper of fixed noise breaks up banding in the dark gradients.
-double dither(int x, int y) {
-  return (lattice_unit(x, y, kNebulaSeed + 99) - 0.5) / 255.0;
-}
+double dither(int x, int y) { return (lattice_unit(x, y, kNebulaSeed + 99) - 0.5) / 255.0; }
 
 }  // namespace
 

@@ -55,9 +55,7 @@ bool inside_polygon(const double (*points)[2], int count, double x, double y) {
 }
 
 // Distance sideways from the centre line; both halves of the ship share one outline.
-double side_offset(double x) {
-  return std::fabs(x - kCentreX);
-}
+double side_offset(double x) { return std::fabs(x - kCentreX); }
 
 // Wing outline as (offset from centre line, row); mirrored for the other side.
 const double kWingOutline[][2] = {{3.5, 17.0},  {22.5, 32.0}, {24.6, 36.5}, {24.0, 40.0},

@@ -20,9 +20,7 @@ Samples silence(double seconds) {
   return Samples(static_cast<size_t>(std::lround(seconds * kSampleRate)), 0.0);
 }
 
-double time_of(size_t i) {
-  return static_cast<double>(i) / kSampleRate;
-}
+double time_of(size_t i) { return static_cast<double>(i) / kSampleRate; }
 
 // One-pole low-pass step; cutoff in Hz.
 double low_pass(double state, double input, double cutoff) {
@@ -30,9 +28,7 @@ double low_pass(double state, double input, double cutoff) {
   return state + k * (input - state);
 }
 
-double white_noise(Rng& rng) {
-  return rng_range(rng, -1.0, 1.0);
-}
+double white_noise(Rng& rng) { return rng_range(rng, -1.0, 1.0); }
 
 // Short raised-cosine ramps at both ends so the sound never starts or stops with a click.
 void apply_end_fades(Samples& s, double fade_in, double fade_out) {

@@ -14,9 +14,7 @@ struct Pixel {
   Rgb colour;
 };
 
-int mask_colour() {
-  return makecol24(255, 0, 255);
-}
+int mask_colour() { return makecol24(255, 0, 255); }
 
 // Majority coverage decides whether the pixel belongs to the sprite; its colour then
 // averages only the covered subsamples, so the background never bleeds into the edge.

@@ -14,6 +14,4 @@ void CStar::Draw(BITMAP* target) {
   rectfill(target, x, y, x + width, y + height, makecol16(255, 255, 255));
 }
 
-void CLaser::Draw(BITMAP* target) {
-  rectfill(target, x, y, x - 1, y - 16, makecol16(255, 0, 0));
-}
+void CLaser::Draw(BITMAP* target) { rectfill(target, x, y, x - 1, y - 16, makecol16(255, 0, 0)); }

@@ -15,10 +15,6 @@ void AddObject(CGameObject record) {
   objectcount++;
 }
 
-void RemoveObject(int index) {
-  RemoveFromTable(objects, objectcount, index);
-}
+void RemoveObject(int index) { RemoveFromTable(objects, objectcount, index); }
 
-void RemoveLaser(int index) {
-  RemoveFromTable(lasers, lasercount, index);
-}
+void RemoveLaser(int index) { RemoveFromTable(lasers, lasercount, index); }

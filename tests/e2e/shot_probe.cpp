@@ -22,9 +22,7 @@ struct Shot {
   std::vector<int> pixels;  // 5-6-5 values, row by row
 };
 
-static int Pack565(int r, int g, int b) {
-  return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-}
+static int Pack565(int r, int g, int b) { return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); }
 
 // Reads one number of a PPM header, skipping white space and # comments.
 static bool ReadHeaderNumber(FILE* file, int& value) {
