@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "render/explosions.h"
+
 BITMAP* s = nullptr;
 BITMAP* page1 = nullptr;
 BITMAP* page2 = nullptr;
@@ -59,6 +61,7 @@ void ReleaseAssets() {
   ReleaseBitmap(ship);
   ReleaseBitmap(asteroid);
   ReleaseBitmap(bg);
+  for (BITMAP*& frame : explosion) ReleaseBitmap(frame);
   // Releasing the song also stops it if it is playing.
   if (bgm != nullptr) destroy_midi(bgm);
   bgm = nullptr;

@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "game/assets.h"
+#include "game/ship.h"
 #include "game/sound.h"
 #include "game/timing.h"
+#include "render/explosions.h"
 #include "world/tables.h"
 
 constexpr int SPAWN_CHANCE_IN_100 = 5;
-constexpr int EXPLOSION_LAST_FRAME = 63;
+constexpr int EXPLOSION_LAST_FRAME = EXPLOSION_FRAMES - 1;
 constexpr int STATE_NORMAL = 0;
 constexpr int STATE_EXPLODING = 1;
 constexpr int STATE_SPENT = 2;
@@ -75,12 +77,39 @@ static void MainPass() {
   }
 }
 
+// The destroyed ship bursts where it was. The burst is built to stay out of every rule:
+// as an asteroid-type record it never meets another asteroid and the ship is gone; with no
+// width no laser can strike it; with a shield left the sweep leaves it alone; standing
+// still it never passes the bottom edge. The main pass removes it after its last frame.
+static void StartShipExplosion(const CGameObject& wreck) {
+  CGameObject burst;
+  burst.type = TYPE_ASTEROID;
+  burst.state = STATE_EXPLODING;
+  burst.x = wreck.x + wreck.width / 2 - EXPLOSION_SIZE / 2;
+  burst.y = wreck.y + wreck.height / 2 - EXPLOSION_SIZE / 2;
+  burst.width = 0;
+  burst.height = 0;
+  burst.vx = 0.0;
+  burst.vy = 0.0;
+  burst.damage = 0;
+  burst.shields = 1;
+  burst.counter = 0;
+  burst.drawtype = 2;
+  AddObject(burst);
+}
+
 // A record that moves into a swept slot is not looked at again until the next sweep.
 static void Sweep() {
   for (int j = 0; j < objectcount; j++) {
     if (objects[j].shields > 0) continue;
-    if (objects[j].type == TYPE_SHIP) DEAD = true;
+    if (objects[j].type != TYPE_SHIP) {
+      RemoveObject(j);
+      continue;
+    }
+    DEAD = true;
+    lost_ship = objects[j];
     RemoveObject(j);
+    StartShipExplosion(lost_ship);
   }
 }
 

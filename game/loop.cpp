@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "game/asteroids.h"
+#include "game/lasers.h"
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
@@ -17,6 +18,7 @@ void SimulateTick() {
     if (keypressed()) DoKeyboard();
     ProcessMovement();
   }
+  ProcessLasers();
   ProcessObjects();
   ProcessStars();
   ProcessTimers();

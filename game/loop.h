@@ -7,7 +7,7 @@
 extern std::atomic<bool> close_requested;
 
 // One simulation step, in the fixed order of the game's rules: keyboard and ship control
-// (while the ship lives), objects, stars, countdowns, distance.
+// (while the ship lives), lasers, objects, stars, countdowns, distance.
 void SimulateTick();
 
 // Runs until Escape (or the close button) is seen at the top of a pass. Each pass

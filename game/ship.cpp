@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "game/assets.h"
+#include "game/lasers.h"
 #include "world/tables.h"
 
 // Kept in double precision on purpose: each step is done in double and stored as float,
@@ -17,6 +18,7 @@ constexpr float SHIP_LIMIT_Y = 2;
 constexpr int SHIP_DAMAGE = 100;
 
 CGameObject* player = nullptr;
+CGameObject lost_ship;
 bool MOVE_LEFT = false;
 bool MOVE_RIGHT = false;
 bool MOVE_UP = false;
@@ -50,6 +52,7 @@ void DoKeyboard() {
   MOVE_UP = key[KEY_UP] != 0;
   MOVE_DOWN = key[KEY_DOWN] != 0;
   MOVE_TURBO = key[KEY_LSHIFT] != 0;
+  FireLaser();
 }
 
 static void Accelerate(CGameObject& ship_record) {

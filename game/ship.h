@@ -7,6 +7,10 @@
 // the ship is removed it designates whatever record has moved into that slot.
 extern CGameObject* player;
 
+// The ship's record as the sweep last found it, kept when the ship is destroyed so the
+// status display can go on showing the ship's own values.
+extern CGameObject lost_ship;
+
 // Keys held at the last sampling; they keep their values whenever DoKeyboard is not called.
 extern bool MOVE_LEFT;
 extern bool MOVE_RIGHT;
@@ -24,7 +28,7 @@ constexpr int SHIP_SHIELDS = 10;
 // Builds the ship from the loaded sprite and appends it to the empty objects table.
 void InitPlayerShip();
 
-// Samples the arrow keys and left Shift into the MOVE_ flags.
+// Samples the arrow keys and left Shift into the MOVE_ flags, then fires if Space is held.
 void DoKeyboard();
 
 // Changes the ship's velocity from the flags and pulls its position back into the

@@ -13,6 +13,7 @@
 #include "game/ship.h"
 #include "game/sound.h"
 #include "game/timing.h"
+#include "render/explosions.h"
 #include "render/frame.h"
 
 constexpr int SCREEN_WIDTH = 640;
@@ -90,7 +91,16 @@ bool StartUp() {
   StartSound();
   install_int(game_timer, TICK_MS);
   install_int(fps_timer, FPS_PERIOD_MS);
-  if (!LoadBitmaps() || !LoadSounds()) {
+  if (!LoadBitmaps()) {
+    ReleaseAssets();
+    return false;
+  }
+  if (!generate_explosions()) {
+    Fail("out of memory for the explosion frames");
+    ReleaseAssets();
+    return false;
+  }
+  if (!LoadSounds()) {
     ReleaseAssets();
     return false;
   }

@@ -3,6 +3,8 @@
 
 #include "game/assets.h"
 #include "game/timing.h"
+#include "render/explosions.h"
+#include "render/hud.h"
 #include "world/tables.h"
 
 #ifndef INITIAL_ANIMATION_TYPE
@@ -41,9 +43,19 @@ static void ComposeWorld(BITMAP* target) {
   blit(bg, target, 0, 0, BG_X, static_cast<int>(bgx), BG_WIDTH, BG_HEIGHT);
   for (int i = 0; i < starcount; i++) starfield[i].Draw(target);
   // The ship sits in slot 0, so asteroids pass over it.
-  for (int i = 0; i < objectcount; i++) objects[i].Draw(target);
+  for (int i = 0; i < objectcount; i++) {
+    const CGameObject& record = objects[i];
+    if (record.state == 1) {
+      masked_blit(explosion[record.counter], target, 0, 0, record.x, record.y, EXPLOSION_SIZE,
+                  EXPLOSION_SIZE);
+    } else {
+      objects[i].Draw(target);
+    }
+  }
   if (!DEAD) {
     for (int i = 0; i < lasercount; i++) lasers[i].Draw(target);
+  } else {
+    DrawGameOver(target);
   }
 }
 
@@ -69,6 +81,7 @@ void Draw() {
   acquire_bitmap(target);
   clear_bitmap(target);
   ComposeWorld(target);
+  DrawStatus(target);
   Present(target);
   release_bitmap(target);
   release_screen();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# play_test: the game starts on a real X server, shows its frame, flies right under the
-# arrow key and quits on Escape with status 0; without assets or a display it says why.
+# play_test: the game starts on a real X server, shows its frame and status display, flies
+# right under the arrow key, fires under Space, bursts and shows "Game Over" when its
+# shields are gone, and quits on Escape with status 0; without assets or a display it says why.
 set -uo pipefail
 GAME=$1
 PROBE=$2
@@ -43,11 +44,40 @@ margin_black=$("$PROBE" count "$frame" 0 0 19 479 0 0 0)
 margin_white=$("$PROBE" count "$frame" 0 0 19 479 255 255 255)
 ((margin_black + margin_white == 20 * 480)) || fail "the left margin holds more than stars"
 
+echo "# the status display: \"Shields:\" and a full blue bar"
+label=$("$PROBE" count "$frame" 580 20 639 27 255 255 255)
+((label >= 40)) || fail "no \"Shields:\" label ($label white pixels)"
+bar=$("$PROBE" count "$frame" 580 30 630 38 0 0 255)
+((bar == 51 * 9)) || fail "the shield bar is not a full blue 51x9 block ($bar blue pixels)"
+
+echo "# holding Space puts red laser bars above the ship"
+xdotool keydown space
+sleep 0.4
+above=$("$PROBE" count "$(shot lasers)" 310 0 350 399 255 0 0)
+xdotool keyup space
+((above >= 2 * 17)) || fail "only $above red laser pixels above the ship"
+
 echo "# holding Right moves the ship right"
 hold_key Right 0.6
 read -r x y share < <(ship_x "$(shot right)")
 awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }' || fail "the ship is lost after moving (best $x, $share)"
 ((x > 330)) || fail "the ship only reached x $x after holding Right"
+# Back over to where the rocks fall: none ever falls right of column 488.
+hold_key Left 0.6
+
+echo "# sitting still, the ship is struck until it bursts, then \"Game Over\" stays"
+burst_seen=0
+game_over_seen() {
+  local frame
+  frame=$(shot waiting)
+  # The burst's frames are mostly one strong red (231, 28, 0 at 16 bits).
+  (($("$PROBE" count "$frame" 0 0 639 479 231 28 0) >= 400)) && burst_seen=1
+  (($("$PROBE" count "$frame" 290 220 361 227 255 0 0) >= 30))
+}
+wait_until 120 game_over_seen || fail "the ship was never destroyed"
+((burst_seen)) || fail "\"Game Over\" came without the ship bursting"
+sleep 1.5
+game_over_seen || fail "\"Game Over\" did not stay on screen"
 
 echo "# Escape quits with status 0"
 hold_key Escape 0.2
