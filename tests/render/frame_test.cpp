@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/loop.h"
+#include "game/ship.h"
 #include "game/timing.h"
+#include "render/explosions.h"
 #include "support/fakes.h"
+#include "support/status_picture.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
 
@@ -33,18 +37,44 @@ class ScopedScreenSize {
 
 class FrameTest : public WorldTest {
  protected:
-  // Pixels of `frame` that differ from the background picture placed with its top-left
-  // corner at (20, top) over colour 0.
-  static int BackgroundMismatches(BITMAP* frame, int top) {
-    int wrong = 0;
-    for (int y = 0; y < frame->h; y++) {
-      for (int x = 0; x < frame->w; x++) {
+  // The game always has its ship; the frame's status display reads it.
+  void SetUp() override {
+    WorldTest::SetUp();
+    PlaceShip(kShipX, kShipY);
+    expected = create_bitmap(640, 480);
+  }
+  void TearDown() override {
+    destroy_bitmap(expected);
+    WorldTest::TearDown();
+  }
+
+  static constexpr int kShipX = 300;
+  static constexpr int kShipY = 400;
+  static constexpr int kNoBackground = 10000;  // a background row that puts none of it on screen
+
+  // Pixels of `frame` that differ from colour 0 with the background picture placed with its
+  // top-left corner at (20, top), the ship at its start place over it and the status display
+  // of a fresh game over everything.
+  int FrameMismatches(BITMAP* frame, int top, Readouts shown = Readouts{}) {
+    clear_to_color(expected, kBlack);
+    for (int y = 0; y < 480; y++) {
+      for (int x = 0; x < 640; x++) {
         bool on_bg = x >= 20 && x < 620 && y >= top && y < top + BG_HEIGHT;
-        int expected = on_bg ? getpixel(bg, x - 20, y - top) : kBlack;
-        if (getpixel(frame, x, y) != expected) wrong++;
+        if (on_bg) putpixel(expected, x, y, getpixel(bg, x - 20, y - top));
       }
     }
-    return wrong;
+    // The ship's picture, except its masked top-right corner.
+    rectfill(expected, kShipX, kShipY, kShipX + kShipW - 1, kShipY + kShipH - 1, ShipBody());
+    for (int y = 0; y < kMaskCorner; y++) {
+      for (int x = kShipW - kMaskCorner; x < kShipW; x++) {
+        bool on_bg = kShipX + x >= 20 && kShipX + x < 620 && kShipY + y >= top &&
+                     kShipY + y < top + BG_HEIGHT;
+        putpixel(expected, kShipX + x, kShipY + y,
+                 on_bg ? getpixel(bg, kShipX + x - 20, kShipY + y - top) : kBlack);
+      }
+    }
+    DrawExpectedStatus(expected, shown);
+    return Differences(frame, expected, {0, 0, 639, 479});
   }
 
   static bool SameFrame(BITMAP* a, BITMAP* b) {
@@ -55,6 +85,8 @@ class FrameTest : public WorldTest {
     }
     return true;
   }
+
+  BITMAP* expected = nullptr;
 };
 
 TEST_F(FrameTest, DrawTargetFollowsModeAndLastPage) {
@@ -88,20 +120,20 @@ TEST_F(FrameTest, BackgroundRowIsItsPositionTruncatedTowardZero) {
     SCOPED_TRACE(testing::Message() << "bgx " << c.bgx);
     bgx = c.bgx;
     Draw();
-    EXPECT_EQ(BackgroundMismatches(s, c.top), 0);
+    EXPECT_EQ(FrameMismatches(s, c.top), 0);
   }
   // At the two ends of the slide none of the picture shows.
   bgx = -400.0f;
   Draw();
-  EXPECT_TRUE(AllPixels(s, kBlack));
+  EXPECT_EQ(FrameMismatches(s, kNoBackground), 0);
   bgx = 480.0f;
   Draw();
-  EXPECT_TRUE(AllPixels(s, kBlack));
+  EXPECT_EQ(FrameMismatches(s, kNoBackground), 0);
 }
 
-TEST_F(FrameTest, EmptyTablesShowOnlyTheBackground) {
-  // Records left in slots that are not live must not show.
-  objects[0] = Asteroid(100, 100, 0);
+TEST_F(FrameTest, StaleSlotsBeyondTheCountsDoNotShow) {
+  // Records left in slots that are not live must not show: only the ship is live.
+  objects[1] = Asteroid(100, 100, 0);
   starfield[0].x = 5;
   starfield[0].y = 5;
   lasers[0].x = 300;
@@ -109,7 +141,7 @@ TEST_F(FrameTest, EmptyTablesShowOnlyTheBackground) {
   clear_to_color(s, Paper());  // a frame starts from colour 0 whatever the buffer held
   bgx = 0.0f;
   Draw();
-  EXPECT_EQ(BackgroundMismatches(s, 0), 0);
+  EXPECT_EQ(FrameMismatches(s, 0), 0);
 }
 
 TEST_F(FrameTest, LayersStackBackgroundStarsShipAsteroidsLasers) {
@@ -187,8 +219,8 @@ TEST_F(FrameTest, PageFlippingAlternatesTheTwoPages) {
   }
   EXPECT_EQ(fakes::state().shown, (std::vector<BITMAP*>{page2, page1, page2}));
   EXPECT_EQ(pages, (std::vector<int>{1, 0, 1}));
-  EXPECT_EQ(BackgroundMismatches(page1, 0), 0);
-  EXPECT_EQ(BackgroundMismatches(page2, 0), 0);
+  EXPECT_EQ(FrameMismatches(page1, 0), 0);
+  EXPECT_EQ(FrameMismatches(page2, 0), 0);
   EXPECT_TRUE(AllPixels(screen, kBlack));
   EXPECT_TRUE(fakes::state().requested.empty());
   EXPECT_EQ(fakes::state().poll_calls, 0);
@@ -208,9 +240,99 @@ TEST_F(FrameTest, TripleBufferingCyclesThreePagesAndWaitsForPendingRequest) {
   EXPECT_EQ(pages, (std::vector<int>{1, 2, 0, 1}));
   // Polling goes on until poll_scroll says 0, and only then comes the request.
   EXPECT_EQ(fakes::state().polls_before_request, (std::vector<int>{4, 5, 6, 7}));
-  EXPECT_EQ(BackgroundMismatches(page3, 0), 0);
+  EXPECT_EQ(FrameMismatches(page3, 0), 0);
   EXPECT_TRUE(fakes::state().shown.empty());
   EXPECT_TRUE(AllPixels(screen, kBlack));
+}
+
+// 64 stand-in explosion frames, each one plain colour of its own with a pixel of the mask
+// colour at its top-left corner; freed (and the slots emptied) when the test ends.
+class FakeExplosionFrames {
+ public:
+  FakeExplosionFrames() {
+    for (int f = 0; f < EXPLOSION_FRAMES; f++) {
+      explosion[f] = create_bitmap(80, 80);
+      clear_to_color(explosion[f], Colour(f));
+      putpixel(explosion[f], 0, 0, kMagenta);
+    }
+  }
+  ~FakeExplosionFrames() {
+    for (BITMAP*& frame : explosion) {
+      destroy_bitmap(frame);
+      frame = nullptr;
+    }
+  }
+  static int Colour(int frame) { return 0x2000 + 3 * frame; }
+  // The frame whose colour `pixel` is, or -1 for none.
+  static int FrameOf(int pixel) {
+    int step = pixel - 0x2000;
+    return step >= 0 && step % 3 == 0 && step / 3 < EXPLOSION_FRAMES ? step / 3 : -1;
+  }
+};
+
+TEST_F(FrameTest, ExplodingRecordIsDrawnAsItsExplosionFrameWhateverItsSprite) {
+  FakeExplosionFrames frames;
+  struct Case {
+    const char* name;
+    int state;
+    int counter;
+    int w, h;    // the drawn area
+    int colour;  // what covers it
+  };
+  const Case cases[] = {
+      {"exploding, first frame", 1, 0, 80, 80, FakeExplosionFrames::Colour(0)},
+      {"exploding, frame 37", 1, 37, 80, 80, FakeExplosionFrames::Colour(37)},
+      {"exploding, last frame", 1, 63, 80, 80, FakeExplosionFrames::Colour(63)},
+      {"spent: its strip frame, like a normal record", 2, 9, 30, 28, StripFrame(2)},
+      {"normal", 0, 9, 30, 28, StripFrame(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    objectcount = 1;
+    CGameObject record = Asteroid(100, 150, 0);
+    record.state = c.state;
+    record.counter = c.counter;
+    AddObject(record);
+    Draw();
+    Rect drawn{100, 150, 100 + c.w - 1, 150 + c.h - 1};
+    int masked = c.state == 1 ? 1 : 0;  // the frame's mask-colour corner shows what lies beneath
+    EXPECT_EQ(Mismatches(s, {95, 145, 185, 235}, drawn, c.colour, kBlack), masked);
+    EXPECT_EQ(getpixel(s, 100, 150), c.state == 1 ? kBlack : c.colour);
+  }
+}
+
+// The ship's last shield goes: it bursts where it stood, every explosion frame shows for one
+// tick under "Game Over", and then the burst is gone.
+TEST_F(FrameTest, DestroyedShipBurstsThroughEveryFrameUnderGameOver) {
+  FakeExplosionFrames frames;
+  player->shields = 1;
+  AddObject(Asteroid(kShipX + 10, kShipY + 10, 0));  // on the ship
+  const int bx = kShipX + kShipW / 2 - 40;           // the burst is centred on the ship
+  const int by = kShipY + kShipH / 2 - 40;
+
+  clear_to_color(expected, kBlack);
+  textprintf_ex(expected, font, 290, 220, kRed, 0, "Game Over");
+  const Rect game_over{280, 215, 380, 232};
+
+  std::vector<int> seen;
+  for (int t = 0; t < 65; t++) {
+    SCOPED_TRACE(testing::Message() << "tick " << t);
+    SimulateTick();
+    Draw();
+    ASSERT_TRUE(DEAD);
+    seen.push_back(FakeExplosionFrames::FrameOf(getpixel(s, bx + 40, by + 40)));
+    EXPECT_EQ(Differences(s, expected, game_over), 0);
+    if (t == 0) {
+      // Exactly 80 x 80 at the burst's place, over the asteroid that struck the ship.
+      EXPECT_EQ(Mismatches(s, {bx - 3, by - 3, bx + 82, by + 82}, {bx, by, bx + 79, by + 79},
+                           FakeExplosionFrames::Colour(0), kBlack),
+                1);
+    }
+  }
+  std::vector<int> expected_frames;
+  for (int f = 0; f < EXPLOSION_FRAMES; f++) expected_frames.push_back(f);
+  expected_frames.push_back(-1);
+  EXPECT_EQ(seen, expected_frames);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include "support/world_fixture.h"
 
 #include "game/assets.h"
+#include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
 #include "game/sound.h"
 #include "game/timing.h"
+#include "render/explosions.h"
 #include "render/frame.h"
 #include "support/fakes.h"
 #include "world/tables.h"
@@ -97,6 +99,9 @@ void WorldTest::SetUp() {
   starcount = 0;
 
   player = nullptr;
+  lost_ship = CGameObject{};
+  laseroffset = 0;
+  score = 0;
   MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
   for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
 
@@ -108,6 +113,8 @@ void WorldTest::SetUp() {
   distance = 0;
   DEAD = false;
   close_requested = false;
+  // A test that makes explosion frames frees them itself; none may leak into the next.
+  for (BITMAP*& frame : explosion) frame = nullptr;
 
   animation_type = 0;
   current_page = 0;
