@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/assets.h"
+#include "game/random.h"
 #include "game/ship.h"
 #include "game/sound.h"
 #include "game/timing.h"
@@ -114,16 +115,16 @@ static void Sweep() {
 }
 
 static void SpawnAsteroid() {
-  if (std::rand() % 100 >= SPAWN_CHANCE_IN_100) return;
+  if (GameRandom() % 100 >= SPAWN_CHANCE_IN_100) return;
   CGameObject rock;
   rock.type = TYPE_ASTEROID;
   rock.state = STATE_NORMAL;
-  rock.x = std::rand() % 440 + 20;
+  rock.x = GameRandom() % 440 + 20;
   rock.y = -10;
   rock.width = ASTEROID_WIDTH;
   rock.height = ASTEROID_HEIGHT;
   rock.vx = 0.0;
-  rock.vy = static_cast<float>(std::rand() % 2 + 2);
+  rock.vy = static_cast<float>(GameRandom() % 2 + 2);
   rock.damage = 1;
   rock.shields = 1;
   rock.frames = ASTEROID_FRAMES;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/asteroids.h"
+#include "game/random.h"
 #include "game/ship.h"
 #include "render/frame.h"
 #include "world/tables.h"
@@ -23,9 +24,9 @@ static void MoveStars() {
 // The random draws happen even when the table is full, so a full table changes no other
 // random value the tick hands out.
 static void AddStar() {
-  int column = std::rand() % 640;
-  int speed = std::rand() % 5 + 3;
-  int size = std::rand() % 2;
+  int column = GameRandom() % 640;
+  int speed = GameRandom() % 5 + 3;
+  int size = GameRandom() % 2;
   if (starcount >= MAX_STARS) return;
   CStar& star = starfield[starcount];
   star.y = 0;

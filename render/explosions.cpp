@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "game/random.h"
+
 constexpr int PARTICLES = 64;
 constexpr int CANVAS = 80;      // canvas bytes per row, and rows
 constexpr int SATURATION = 63;  // a canvas byte never exceeds this
@@ -19,9 +21,9 @@ struct Particle {
   int x, y, vx, vy;  // 16.16 fixed point
 };
 
-// rand() never exceeds 32767, so every velocity lies in -32767 .. 0: the cloud drifts up
-// and to the left only.
-static int RandomVelocity() { return (std::rand() & 0xFFFF) - 0x7FFF; }
+// The random source never exceeds 32767, so every velocity lies in -32767 .. 0: the cloud
+// drifts up and to the left only.
+static int RandomVelocity() { return (GameRandom() & 0xFFFF) - 0x7FFF; }
 
 static int Intensity(int frame) { return frame <= 15 ? frame : (80 - frame) >> 2; }
 

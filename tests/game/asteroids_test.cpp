@@ -47,6 +47,9 @@ TEST_F(AsteroidsTest, SpawnDrawDecidesAndSetsUpTheNewAsteroid) {
       {"remainder 4", {4, 100, 1}, true, 120, 3.0f},
       {"remainder 0, widest column", {0, 439, 0}, true, 459, 2.0f},
       {"104 gives remainder 4", {104, 440, 32767}, true, 20, 3.0f},
+      // glibc's rand() reaches 2^31 - 1; the game keeps the low 15 bits, the range the odds
+      // are built on (32772 alone would give remainder 72).
+      {"draws beyond 32767 cut to 0..32767", {32772, 32868, 65537}, true, 120, 3.0f},
       {"remainder 5", {5}, false, 0, 0},
       {"remainder 99", {32699}, false, 0, 0},
   };

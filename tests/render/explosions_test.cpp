@@ -108,8 +108,9 @@ class ExplosionsTest : public WorldTest {
   }
 };
 
-// The C library here hands out values up to 2^31 - 1, not only up to 32767: the low 16 bits
-// then reach 65535 and a particle can drift right and down as well.
+// The C library here hands out values up to 2^31 - 1, not only up to 32767. Taken as they
+// are, the low 16 bits would reach 65535 and particles would drift right and down as well;
+// the game cuts them to 0 .. 32767 first, which is what Low15 models.
 std::vector<int> WideDraws() {
   std::vector<int> draws;
   uint32_t seed = 1;
@@ -122,15 +123,22 @@ std::vector<int> WideDraws() {
   return draws;
 }
 
+std::vector<int> Low15(std::vector<int> draws) {
+  for (int& draw : draws) draw %= 32768;
+  return draws;
+}
+
 TEST_F(ExplosionsTest, EveryFrameMatchesItsComputationPixelForPixel) {
   struct Case {
     const char* name;
-    std::vector<int> draws;
+    std::vector<int> draws;   // what rand() returns
+    std::vector<int> values;  // what the particles are built from
   };
-  const Case cases[] = {{"draws up to 32767", MixedDraws()}, {"draws up to 2^31 - 1", WideDraws()}};
+  const Case cases[] = {{"draws up to 32767", MixedDraws(), MixedDraws()},
+                        {"draws up to 2^31 - 1", WideDraws(), Low15(WideDraws())}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Frame> reference = ReferenceFrames(c.draws);
+    const std::vector<Frame> reference = ReferenceFrames(c.values);
     ASSERT_TRUE(Generate(c.draws));
     for (int f = 0; f < kFrames; f++) {
       SCOPED_TRACE(testing::Message() << "frame " << f);
@@ -158,12 +166,11 @@ TEST_F(ExplosionsTest, FramesKeepTheirUntouchedEdgesAndNeverTheMaskColour) {
   struct Case {
     const char* name;
     std::vector<int> draws;
-    bool up_left_only;  // every draw is at most 32767
   };
-  const Case cases[] = {{"mixed draws", MixedDraws(), true},
-                        {"all 0: the fastest drift", std::vector<int>(128, 0), true},
-                        {"all 32767: a still cloud", std::vector<int>(128, 32767), true},
-                        {"draws up to 2^31 - 1", WideDraws(), false}};
+  const Case cases[] = {{"mixed draws", MixedDraws()},
+                        {"all 0: the fastest drift", std::vector<int>(128, 0)},
+                        {"all 32767: a still cloud", std::vector<int>(128, 32767)},
+                        {"draws up to 2^31 - 1", WideDraws()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Generate(c.draws));
@@ -175,10 +182,10 @@ TEST_F(ExplosionsTest, FramesKeepTheirUntouchedEdgesAndNeverTheMaskColour) {
           int pixel = getpixel(explosion[f], x, y);
           if (pixel == kMagenta) wrong++;
           // Frame 0 has no strength at all; canvas row 0 and column 0 (the low byte of the
-          // first two frame columns) never take a splat; with draws up to 32767 the cloud
+          // first two frame columns) never take a splat; the cloud
           // only drifts up and left, so nothing reaches beyond canvas column 28 (frame
           // column 30 on) or row 38.
-          bool background = f == 0 || y == 0 || (c.up_left_only && (y > 38 || x >= 30));
+          bool background = f == 0 || y == 0 || y > 38 || x >= 30;
           if (background && pixel != kBackgroundPixel) wrong++;
           if (x < 2 && (pixel & 0xFF) != kBackgroundByte) wrong++;
         }
