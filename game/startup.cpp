@@ -2,11 +2,13 @@
 #include "game/startup.h"
 
 #include <allegro.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 
 #include "game/assets.h"
 #include "game/loop.h"
@@ -32,12 +34,34 @@ static bool Fail(const char* what) {
 
 static void OnCloseButton() { close_requested.store(true); }
 
+// The library's own handlers shut it down from inside the signal, which deadlocks against a
+// frame holding the screen: Ctrl+C or a logout would hang the game. Asking the loop to end
+// instead lets the normal shutdown run.
+static void OnQuitSignal(int) { close_requested.store(true); }
+
+static void QuitCleanlyOnSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Start-up runs for most of a second after the window opens; a tap of Escape in that time
+// is over before the loop first looks at key[], so the press itself is remembered.
+static void OnKeyEvent(int scancode) {
+  if (scancode == KEY_ESC) close_requested.store(true);
+}
+
 static bool StartLibrary() {
   if (allegro_init() != 0) {
     return Fail("cannot open the display (is DISPLAY set to a running X server?)");
   }
+  QuitCleanlyOnSignals();
   if (install_timer() != 0) return Fail("cannot start the timer");
   if (install_keyboard() != 0) return Fail("cannot start the keyboard");
+  keyboard_lowlevel_callback = OnKeyEvent;
   return true;
 }
 
@@ -76,19 +100,12 @@ static bool CreateSurfaces() {
   return true;
 }
 
-static void StartSound() {
-  sound_ready = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "") == 0;
-  if (!sound_ready) {
-    std::fprintf(stderr, "starshoal: no sound (%s); playing silent\n", allegro_error);
-  }
-}
-
 bool StartUp() {
   if (!StartLibrary() || !SetScreenMode() || !CreateSurfaces()) {
     ReleaseAssets();
     return false;
   }
-  StartSound();
+  sound_ready = InstallSound();
   install_int(game_timer, TICK_MS);
   install_int(fps_timer, FPS_PERIOD_MS);
   if (!LoadBitmaps()) {

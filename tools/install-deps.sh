@@ -4,8 +4,8 @@
 # As root it installs what is missing with apt-get; otherwise it prints the exact command.
 set -euo pipefail
 
-play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev libsmf-dev)
-test_packages=(googletest libgtest-dev xvfb xdotool x11-apps imagemagick)
+play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev libsmf-dev freepats libasound2-dev libpng-dev)
+test_packages=(googletest libgtest-dev xvfb xdotool x11-apps imagemagick desktop-file-utils appstream man-db)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;

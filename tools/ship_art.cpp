@@ -1,4 +1,6 @@
 // Paints the player's fighter, seen from above with its nose up, as starship.bmp.
+#include "ship_art.h"
+
 #include <cmath>
 
 #include "assets.h"
@@ -6,11 +8,9 @@
 
 namespace {
 
-constexpr int kShipWidth = 50;
-constexpr int kShipHeight = 48;
 // The game fires its lasers from pixel columns 20 and 30, so the barrels are centred on
 // those columns and the hull is mirrored about column 25 between them.
-constexpr double kCentreX = 25.5;
+constexpr double kCentreX = kShipCentreX;
 constexpr double kGunOffset = 5.0;
 constexpr double kEngineOffset = 4.0;
 
@@ -178,13 +178,13 @@ Rgb shade_surface(const Surface& s, double x, double y) {
   return rgb_add(lit, Rgb{glint, glint, glint});
 }
 
+}  // namespace
+
 Sample ship_sample(double x, double y) {
   const Surface s = ship_surface(x, y);
   if (!s.solid) return Sample{false, false, Rgb{0, 0, 0}};
   return Sample{true, s.glows, shade_surface(s, x, y)};
 }
-
-}  // namespace
 
 bool write_starship(const std::string& path) {
   BITMAP* canvas = create_masked_canvas(kShipWidth, kShipHeight);

@@ -6,7 +6,8 @@ xvfb_pid=""
 game_pid=""
 
 cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
+  # A game that lost its X server can hang in the library and ignore SIGTERM.
+  [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -30,8 +31,10 @@ wait_until() {
 }
 
 # A private X server at the game's own mode; -displayfd picks a free display number.
+# -noreset: a game starting just as the previous one closed would otherwise meet a resetting
+# server and fail to open the display.
 start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 640x480x16 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.err" &
+  Xvfb -displayfd 5 -screen 0 640x480x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
   wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
   export DISPLAY=":$(head -n1 "$work/display")"

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# sound_test: what the game plays, captured through an ALSA file device: music from the
+# start, the laser's sound once Space is pressed and not before, and music still playing
+# past the end of the song and after "Game Over".
+set -uo pipefail
+GAME=$1
+PROBE=$2
+AUDIO=$3
+data_dir=$(dirname "$GAME")
+source "$(dirname "$0")/lib.sh"
+
+capture="$work/capture.raw"
+bytes_per_second=$((44100 * 2 * 2))
+song_seconds=38.4
+# Music measures -12 to -18 dBFS; silence is -120, the quietest mixer noise far below -60.
+music_floor=-35
+
+# ALSA in a private home writes all the game plays to $capture, converted to 16-bit 44100 Hz
+# stereo whatever the game asks for. The null device behind it takes whatever it is given,
+# so the library's mixer runs ahead of the clock (1.2 to 2 times, varying with load) while
+# the song keeps real time. A moment is therefore placed in the capture by the capture's
+# length at that moment: anything mixed later lies beyond it.
+capture_sound() {
+  export HOME="$work/home"
+  mkdir -p "$HOME"
+  cat >"$HOME/.asoundrc" <<EOF
+pcm.!default {
+  type plug
+  slave { pcm "capture"; format S16_LE; rate 44100; channels 2 }
+}
+pcm.capture {
+  type file
+  slave.pcm "null"
+  file "$capture"
+  format "raw"
+}
+EOF
+}
+
+captured_seconds() {
+  awk -v b="$(stat -c %s "$capture" 2>/dev/null || echo 0)" -v r=$bytes_per_second \
+    'BEGIN { printf "%.3f\n", b / r }'
+}
+
+has_captured() { awk -v have="$(captured_seconds)" -v want="$1" 'BEGIN { exit !(have >= want) }'; }
+
+# The quietest quarter second between two capture times, in dBFS.
+quietest() {
+  "$AUDIO" levels "$capture" 0.25 |
+    awk -v from="$1" -v to="$2" '$1 >= from && $1 + 0.25 <= to && (min == "" || $2 < min) { min = $2 }
+      END { print (min == "" ? "none" : min) }'
+}
+
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "none" && a > b) }'; }
+
+played_for() { awk -v now="$(date +%s.%N)" -v t0="$started_at" -v s="$1" 'BEGIN { exit !(now - t0 >= s) }'; }
+
+game_over_shown() {
+  (($("$PROBE" count "$(shot over)" 290 220 361 227 255 0 0) >= 30))
+}
+
+start_xvfb
+capture_sound
+started_at=$(date +%s.%N)
+start_game "$data_dir"
+
+echo "# music from the start"
+wait_until 15 has_captured 3 || fail "only $(captured_seconds) s of sound captured"
+onset=$("$AUDIO" levels "$capture" 0.25 | awk -v f=$music_floor '$2 > f { print $1; exit }')
+[[ -n "$onset" ]] && above 1.0 "$onset" || fail "no music in the first second (starts at ${onset:-never})"
+level=$(quietest "$onset" 3)
+above "$level" $music_floor || fail "the music drops to $level dBFS in its first seconds"
+
+echo "# the laser's sound follows Space, and is not heard before it"
+pressed_at=$(captured_seconds)
+# Several shots (one every 90 ms): one landing on a loud drum hit scores lower.
+hold_key space 0.6
+heard_by=$(awk -v p="$pressed_at" 'BEGIN { print p + 2.5 }')
+wait_until 10 has_captured "$heard_by" || fail "the capture stalled at $(captured_seconds) s"
+# Measured: music alone matches the laser at 0.15 at best, shots over it at 0.46 to 0.94.
+read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" 0 "$pressed_at")
+above 0.3 "$score" || fail "a laser sound ($score at $at s) before Space was pressed at $pressed_at s"
+read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" "$pressed_at" "$heard_by")
+above "$score" 0.4 || fail "no laser sound after Space at $pressed_at s (best match $score at $at s)"
+above "$(awk -v p="$pressed_at" 'BEGIN { print p + 1.5 }')" "$at" ||
+  fail "the laser sounded only at $at s, Space was pressed at $pressed_at s"
+
+echo "# the song loops on past its end, \"Game Over\" included"
+# Left where it starts, the ship is struck until its shields are gone.
+wait_until 120 game_over_shown || fail "the ship was never destroyed"
+# The song's end comes by the clock; a song that stopped there leaves the capture silent.
+wait_until 60 played_for "$(awk -v s=$song_seconds 'BEGIN { print s + 1.5 }')" ||
+  fail "the game has not run for the length of the song"
+mark=$(captured_seconds)
+until_s=$(awk -v m="$mark" 'BEGIN { print m + 2 }')
+wait_until 10 has_captured "$until_s" || fail "the capture stalled at $(captured_seconds) s"
+level=$(quietest "$mark" "$until_s")
+above "$level" $music_floor || fail "after the song's end the music fell to $level dBFS"
+
+hold_key Escape 0.2
+wait_game_exit 5
+[[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
+echo "e2e sound: all checks passed"
