@@ -1,0 +1,251 @@
+// screen_bench: the real game's start-up, frame rate and memory on an X server, or a bare loop.
+// The bare loop only copies a 640 x 480 memory bitmap to the screen: the library's ceiling.
+// Usage: screen_bench game SECONDS | screen_bench bare SECONDS; run from the build folder.
+#include <allegro.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/assets.h"
+#include "game/loop.h"
+#include "game/sound.h"
+#include "game/startup.h"
+#include "game/timing.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point process_start = Clock::now();
+
+double Now() { return std::chrono::duration<double>(Clock::now() - process_start).count(); }
+
+// When a library call was first entered and last left, in seconds from the start.
+struct Span {
+  double begin = -1;
+  double end = -1;
+  void Enter() {
+    if (begin < 0) begin = Now();
+  }
+  void Leave() { end = Now(); }
+  bool Seen() const { return begin >= 0; }
+};
+
+Span mode_set, sound_install, pictures, song_and_effects, music_start, first_frame;
+std::atomic<long> frames_presented{0};
+
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// Start-up's steps are timed from the library calls that bound them: these definitions take
+// the place of the library's for every call the game makes, and pass each call on.
+int set_gfx_mode(int card, int w, int h, int v_w, int v_h) {
+  static auto real = Real<int (*)(int, int, int, int, int)>("set_gfx_mode");
+  if (card == GFX_TEXT) return real(card, w, h, v_w, v_h);
+  mode_set.Enter();
+  int result = real(card, w, h, v_w, v_h);
+  mode_set.Leave();
+  return result;
+}
+
+int install_sound(int digi, int midi, AL_CONST char* cfg_path) {
+  static auto real = Real<int (*)(int, int, const char*)>("install_sound");
+  sound_install.Enter();
+  int result = real(digi, midi, cfg_path);
+  sound_install.Leave();
+  return result;
+}
+
+BITMAP* load_bitmap(AL_CONST char* filename, RGB* pal) {
+  static auto real = Real<BITMAP* (*)(const char*, RGB*)>("load_bitmap");
+  pictures.Enter();
+  BITMAP* result = real(filename, pal);
+  pictures.Leave();
+  return result;
+}
+
+MIDI* load_midi(AL_CONST char* filename) {
+  static auto real = Real<MIDI* (*)(const char*)>("load_midi");
+  song_and_effects.Enter();
+  MIDI* result = real(filename);
+  song_and_effects.Leave();
+  return result;
+}
+
+SAMPLE* load_wav(AL_CONST char* filename) {
+  static auto real = Real<SAMPLE* (*)(const char*)>("load_wav");
+  song_and_effects.Enter();
+  SAMPLE* result = real(filename);
+  song_and_effects.Leave();
+  return result;
+}
+
+// The software synthesiser reads the song's instrument patches when the music starts.
+int play_looped_midi(MIDI* midi, int loop_start, int loop_end) {
+  static auto real = Real<int (*)(MIDI*, int, int)>("play_looped_midi");
+  music_start.Enter();
+  int result = real(midi, loop_start, loop_end);
+  music_start.Leave();
+  return result;
+}
+
+// In the back-buffer mode a frame reaches the screen in exactly one copy from the back
+// buffer, so counting those counts frames; the bare loop's copies are counted the same way.
+void blit(BITMAP* source, BITMAP* dest, int source_x, int source_y, int dest_x, int dest_y,
+          int width, int height) {
+  static auto real = Real<void (*)(BITMAP*, BITMAP*, int, int, int, int, int, int)>("blit");
+  real(source, dest, source_x, source_y, dest_x, dest_y, width, height);
+  if (dest == screen && width == SCREEN_W && height == SCREEN_H) {
+    if (!first_frame.Seen()) {
+      first_frame.Enter();
+      first_frame.Leave();
+    }
+    frames_presented.fetch_add(1);
+  }
+}
+
+namespace {
+
+constexpr double kSettleSeconds = 1.5;  // past the first readout, which covers start-up
+
+void Line(const std::string& label, const std::string& value) {
+  std::printf("%-46s %s\n", label.c_str(), value.c_str());
+}
+
+std::string Format(const char* format, double value) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Millis(double seconds) { return Format("%.1f ms", seconds * 1e3); }
+
+std::string Between(const Span& from, double from_time, const Span& to, double to_time) {
+  if (!from.Seen() || !to.Seen()) return "not reached";
+  return Millis(to_time - from_time);
+}
+
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Waits for the first frame, lets the first readout pass, then samples the game's own FPS
+// readout once a second and asks the loop to end.
+struct Sampler {
+  int seconds;
+  std::vector<int> readouts;
+  long window_frames = 0;
+  double window_seconds = 0;
+
+  void operator()() {
+    while (!first_frame.Seen()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+    long frames_before = frames_presented.load();
+    double window_start = Now();
+    for (int i = 0; i < seconds; i++) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      readouts.push_back(FPS.load());
+    }
+    window_frames = frames_presented.load() - frames_before;
+    window_seconds = Now() - window_start;
+    close_requested.store(true);
+  }
+};
+
+int RunGame(int seconds) {
+  double started = Now();
+  if (!StartUp()) return 1;
+  double started_up = Now();
+  int ticks_waiting = game_time.load();
+
+  Sampler sampler{seconds, {}, 0, 0};
+  std::thread sampling([&sampler] { sampler(); });
+  RunTickLoop();
+  sampling.join();
+  ShutDown();
+
+  const std::vector<int>& readouts = sampler.readouts;
+  if (readouts.empty()) return 1;
+  double mean = std::accumulate(readouts.begin(), readouts.end(), 0.0) / readouts.size();
+  int low = *std::min_element(readouts.begin(), readouts.end());
+  int high = *std::max_element(readouts.begin(), readouts.end());
+
+  std::printf("== Start-up of the real game (StartUp, then the loop's first pass)\n");
+  Line("start-up: sound drivers", sound_ready
+                                      ? std::string(digi_driver->name) + " / " + midi_driver->name
+                                      : std::string("none: silent"));
+  Line("start-up: start to first frame on screen", Millis(first_frame.end - started));
+  Line("start-up:   library, timer, keyboard", Millis(mode_set.begin - started));
+  Line("start-up:   mode set, 640x480 16-bit", Millis(mode_set.end - mode_set.begin));
+  Line("start-up:   back buffer and video pages",
+       Between(mode_set, mode_set.end, sound_install, sound_install.begin));
+  Line("start-up:   sound install",
+       Between(sound_install, sound_install.begin, sound_install, sound_install.end));
+  Line("start-up:   pictures loaded (3 files)",
+       Between(pictures, pictures.begin, pictures, pictures.end));
+  Line("start-up:   explosion frames (64)",
+       Between(pictures, pictures.end, song_and_effects, song_and_effects.begin));
+  Line("start-up:   song and effects loaded (4 files)",
+       Between(song_and_effects, song_and_effects.begin, song_and_effects, song_and_effects.end));
+  Line("start-up:   music start (instrument patches)",
+       music_start.Seen() ? Millis(music_start.end - music_start.begin)
+                          : std::string("not called: no sound"));
+  Line("start-up:   first pass: " + std::to_string(ticks_waiting) + " ticks + first Draw",
+       Millis(first_frame.end - started_up));
+  std::printf("== The real game under X (StartUp, RunTickLoop, ShutDown)\n");
+  Line("x: game frame rate, FPS readout",
+       Format("%.0f frames/s", mean) + " (mean of " + std::to_string(readouts.size()) +
+           " readouts, " + std::to_string(low) + ".." + std::to_string(high) + ")");
+  Line("x: game frames presented",
+       Format("%.0f frames/s", sampler.window_frames / sampler.window_seconds));
+  Line("memory: peak resident, this run of the game", std::to_string(PeakResidentKiB()) + " KiB");
+  return 0;
+}
+
+int RunBare(int seconds) {
+  if (allegro_init() != 0) return 1;
+  set_color_depth(16);
+  if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0) {
+    std::fprintf(stderr, "screen_bench: cannot set 640x480 16-bit: %s\n", allegro_error);
+    return 1;
+  }
+  BITMAP* picture = create_bitmap(SCREEN_W, SCREEN_H);
+  clear_to_color(picture, makecol(40, 80, 160));
+  double settle_until = Now() + kSettleSeconds;
+  while (Now() < settle_until) blit(picture, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  long frames_before = frames_presented.load();
+  double window_start = Now();
+  double window_end = window_start + seconds;
+  while (Now() < window_end) blit(picture, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  double frames = frames_presented.load() - frames_before;
+  Line("x: bare loop, blit 640x480 memory -> screen",
+       Format("%.0f frames/s", frames / (Now() - window_start)));
+  destroy_bitmap(picture);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (argc > 1 && std::strcmp(argv[1], "game") == 0) return RunGame(seconds);
+  if (argc > 1 && std::strcmp(argv[1], "bare") == 0) return RunBare(seconds);
+  std::fprintf(stderr, "usage: screen_bench game|bare SECONDS (from the build folder)\n");
+  return 2;
+}
+END_OF_MAIN()
