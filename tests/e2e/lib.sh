@@ -5,10 +5,11 @@ work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 
+# Written with if, not &&, so that a script running under set -e still reaches every step.
 cleanup() {
   # A game that lost its X server can hang in the library and ignore SIGTERM.
-  [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  if [[ -n "$game_pid" ]]; then kill -9 "$game_pid" 2>/dev/null || true; fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null
   rm -rf "$work"
 }
