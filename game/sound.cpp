@@ -22,7 +22,7 @@ bool InstallSound() {
     return false;
   }
   if (midi_driver == nullptr || midi_driver->id == MIDI_NONE) {
-    std::fprintf(stderr, "starshoal: no music: patches.dat is missing beside the game\n");
+    std::fprintf(stderr, "starshoal: no music: default.cfg is missing beside the game\n");
   }
   return true;
 }

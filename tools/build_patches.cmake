@@ -1,75 +1,71 @@
-# Makes patches.dat: freepats' TiMidity index rewritten as a DIGMID default.cfg, then the
-# instruments a song plays grabbed from it with the library's pat2dat.
-# Usage: cmake -DSOURCE=freepats.cfg -DWORK_DIR=dir -DSONG=x.mid -DPAT2DAT=pat2dat
-#              -DOUTPUT=patches.dat -P build_patches.cmake
+# Makes the software synth's instrument set for a song: a default.cfg beside the game and,
+# in patches/, a copy of each freepats patch the song plays, nothing more.
+# Usage: cmake -DSOURCE=freepats.cfg -DSONG=x.mid -DLISTER=song_instruments
+#              -DOUTPUT_DIR=dir -P build_patches.cmake
 #
-# The two formats differ in just the ways that matter to the library: it counts programs
-# from 1 where TiMidity counts from 0, and it only reads drum keys inside a
-# "129 begin_multipatch" block. pat2dat joins every patch path onto the index's folder, so
-# the freepats folder is linked beside the index and named through that link.
-foreach(setting SOURCE WORK_DIR SONG PAT2DAT OUTPUT)
+# The two index formats differ in just the ways that matter to the library: it counts
+# programs from 1 where TiMidity counts from 0, and it only reads drum keys inside a
+# "129 begin_multipatch" block. Loose patch files rather than a pat2dat datafile: the
+# library's datafile patch loader never closes the datafile it reads.
+foreach(setting SOURCE SONG LISTER OUTPUT_DIR)
   if(NOT ${setting})
     message(FATAL_ERROR "build_patches.cmake needs -D${setting}=...")
   endif()
 endforeach()
 
+# TiMidity's index: "dir" names the patch folder; "bank 0" holds the General MIDI
+# programs and "drumset 0" the standard kit; other banks and kits are variations.
 file(STRINGS "${SOURCE}" lines)
-set(index_dir "${WORK_DIR}")
-file(MAKE_DIRECTORY "${index_dir}")
-
 set(patch_dir "")
 set(section "")
-set(index "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "#.*" "" line "${line}")
   if(line MATCHES "^[ \t]*dir[ \t]+([^ \t]+)")
     set(patch_dir "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^[ \t]*bank[ \t]+0[ \t]*$")
+    set(section "program")
   elseif(line MATCHES "^[ \t]*drumset[ \t]+0[ \t]*$")
-    if(NOT section STREQUAL "drums")
-      set(section "drums")
-      string(APPEND index "129 begin_multipatch\n")
-    endif()
+    set(section "drum")
   elseif(line MATCHES "^[ \t]*(bank|drumset)[ \t]")
-    # Only the General MIDI bank and kit; a variation bank would overwrite its programs.
-    if(section STREQUAL "drums")
-      string(APPEND index "end_multipatch\n")
-    endif()
-    if(line MATCHES "^[ \t]*bank[ \t]+0[ \t]*$")
-      set(section "tones")
-    else()
-      set(section "")
-    endif()
-  elseif(line MATCHES "^[ \t]*([0-9]+)[ \t]+([^ \t]+)" AND section)
-    set(number "${CMAKE_MATCH_1}")
-    set(patch "${CMAKE_MATCH_2}")
-    if(section STREQUAL "tones")
-      math(EXPR number "${number} + 1")
-    endif()
-    string(APPEND index "${number} freepats/${patch}\n")
+    set(section "")
+  elseif(section AND line MATCHES "^[ \t]*([0-9]+)[ \t]+([^ \t]+)")
+    set("${section}_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
   endif()
 endforeach()
-if(section STREQUAL "drums")
-  string(APPEND index "end_multipatch\n")
-endif()
-
 if(NOT patch_dir OR NOT IS_DIRECTORY "${patch_dir}")
   message(FATAL_ERROR "${SOURCE} names no existing patch folder (its \"dir\" line)")
 endif()
-if(NOT index MATCHES "begin_multipatch" OR NOT index MATCHES "\n1 ")
-  message(FATAL_ERROR "${SOURCE} holds no General MIDI bank 0 and drum kit 0")
-endif()
-file(REMOVE "${index_dir}/freepats")
-file(CREATE_LINK "${patch_dir}" "${index_dir}/freepats" SYMBOLIC)
-file(WRITE "${index_dir}/default.cfg" "${index}")
 
-# Given the song, pat2dat keeps only what it plays (about 2 MB of freepats' 30); a temporary
-# name keeps a failed run from leaving a half-made datafile behind.
 execute_process(
-  COMMAND "${PAT2DAT}" -o "${OUTPUT}.part.dat" "${index_dir}/default.cfg" "${SONG}"
+  COMMAND "${LISTER}" "${SONG}"
   RESULT_VARIABLE failed
-  OUTPUT_VARIABLE log
-  ERROR_VARIABLE log)
-if(failed OR NOT EXISTS "${OUTPUT}.part.dat")
-  message(FATAL_ERROR "pat2dat could not build ${OUTPUT}:\n${log}")
+  OUTPUT_VARIABLE played
+  ERROR_VARIABLE error)
+if(failed)
+  message(FATAL_ERROR "cannot list the instruments of ${SONG}: ${error}")
 endif()
-file(RENAME "${OUTPUT}.part.dat" "${OUTPUT}")
+string(REGEX MATCHALL "[a-z]+ [0-9]+" played "${played}")
+
+file(REMOVE_RECURSE "${OUTPUT_DIR}/patches")
+file(MAKE_DIRECTORY "${OUTPUT_DIR}/patches")
+set(programs "")
+set(drums "")
+foreach(entry IN LISTS played)
+  string(REPLACE " " ";" entry "${entry}")
+  list(GET entry 0 kind)
+  list(GET entry 1 number)
+  set(patch "${${kind}_${number}}")
+  if(NOT patch)
+    message(FATAL_ERROR "freepats has no patch for ${kind} ${number}, which ${SONG} plays")
+  endif()
+  get_filename_component(name "${patch}" NAME)
+  file(COPY "${patch_dir}/${patch}" DESTINATION "${OUTPUT_DIR}/patches")
+  if(kind STREQUAL "program")
+    math(EXPR number "${number} + 1")
+    string(APPEND programs "${number} patches/${name}\n")
+  else()
+    string(APPEND drums "${number} patches/${name}\n")
+  endif()
+endforeach()
+file(WRITE "${OUTPUT_DIR}/default.cfg"
+     "${programs}129 begin_multipatch\n${drums}end_multipatch\n")

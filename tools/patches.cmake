@@ -1,20 +1,24 @@
-# Builds patches.dat beside the game: the software synth's instruments for level1.mid, taken
-# from Debian's freepats, so the song plays on machines without a hardware synthesiser.
-# The library finds a patches.dat next to the executable by itself; no allegro.cfg needed.
-find_program(PAT2DAT pat2dat REQUIRED)
+# Builds the software synth's instruments for level1.mid beside the game: a default.cfg and
+# a patches/ folder with the freepats patches the song plays, so the song is heard on
+# machines without a hardware synthesiser. The library finds default.cfg next to the
+# executable by itself; no allegro.cfg needed.
 set(FREEPATS_INDEX /etc/timidity/freepats.cfg CACHE FILEPATH "freepats' TiMidity index")
 if(NOT EXISTS ${FREEPATS_INDEX})
   message(FATAL_ERROR "${FREEPATS_INDEX} is missing: install Debian's freepats package")
 endif()
 
-set(PATCH_SET ${GAME_DATA_DIR}/patches.dat)
+add_executable(song_instruments song_instruments.cpp)
+
+set(PATCH_INDEX ${GAME_DATA_DIR}/default.cfg)
 add_custom_command(
-  OUTPUT ${PATCH_SET}
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${FREEPATS_INDEX} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/freepats-index
-          -DSONG=${GAME_DATA_DIR}/level1.mid -DPAT2DAT=${PAT2DAT} -DOUTPUT=${PATCH_SET}
+  OUTPUT ${PATCH_INDEX}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${FREEPATS_INDEX} -DSONG=${GAME_DATA_DIR}/level1.mid
+          -DLISTER=$<TARGET_FILE:song_instruments> -DOUTPUT_DIR=${GAME_DATA_DIR}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/build_patches.cmake
-  DEPENDS ${GAME_DATA_DIR}/level1.mid ${FREEPATS_INDEX} ${CMAKE_CURRENT_SOURCE_DIR}/build_patches.cmake
-  COMMENT "Building the song's instrument patches from freepats"
+  DEPENDS ${GAME_DATA_DIR}/level1.mid ${FREEPATS_INDEX} song_instruments
+          ${CMAKE_CURRENT_SOURCE_DIR}/build_patches.cmake
+  COMMENT "Gathering the song's instrument patches from freepats"
   VERBATIM)
-add_custom_target(patches ALL DEPENDS ${PATCH_SET})
-set_property(GLOBAL APPEND PROPERTY STARSHOAL_DATA_FILES ${PATCH_SET})
+add_custom_target(patches ALL DEPENDS ${PATCH_INDEX})
+set_property(GLOBAL APPEND PROPERTY STARSHOAL_DATA_FILES ${PATCH_INDEX})
+set_property(GLOBAL APPEND PROPERTY STARSHOAL_DATA_DIRS ${GAME_DATA_DIR}/patches)
