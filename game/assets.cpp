@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "game/asset_checks.h"
 #include "render/explosions.h"
 
 BITMAP* s = nullptr;
@@ -23,24 +24,40 @@ static bool Loaded(const void* handle, const char* file) {
   return false;
 }
 
+// The library's loaders believe every length a file states; a damaged file is turned away
+// here, with what is wrong with it, before they see it.
+static bool Intact(const char* file, const char* (*problem_of)(const FileBytes&)) {
+  FileBytes bytes;
+  if (!ReadWholeFile(file, bytes)) return Loaded(nullptr, file);
+  const char* problem = problem_of(bytes);
+  if (problem == nullptr) return true;
+  std::fprintf(stderr, "starshoal: cannot load %s from the current directory: %s\n", file, problem);
+  return false;
+}
+
+static bool LoadBitmap(BITMAP*& bitmap, const char* file) {
+  if (!Intact(file, BitmapProblem)) return false;
+  bitmap = load_bitmap(file, nullptr);
+  return Loaded(bitmap, file);
+}
+
+static bool LoadSample(SAMPLE*& sample, const char* file) {
+  if (!Intact(file, WaveProblem)) return false;
+  sample = load_wav(file);
+  return Loaded(sample, file);
+}
+
 bool LoadBitmaps() {
-  ship = load_bitmap("starship.bmp", nullptr);
-  if (!Loaded(ship, "starship.bmp")) return false;
-  asteroid = load_bitmap("asteroid.bmp", nullptr);
-  if (!Loaded(asteroid, "asteroid.bmp")) return false;
-  bg = load_bitmap("bg.bmp", nullptr);
-  return Loaded(bg, "bg.bmp");
+  return LoadBitmap(ship, "starship.bmp") && LoadBitmap(asteroid, "asteroid.bmp") &&
+         LoadBitmap(bg, "bg.bmp");
 }
 
 bool LoadSounds() {
+  if (!Intact("level1.mid", SongProblem)) return false;
   bgm = load_midi("level1.mid");
   if (!Loaded(bgm, "level1.mid")) return false;
-  laserbeep = load_wav("laser.wav");
-  if (!Loaded(laserbeep, "laser.wav")) return false;
-  hitpow = load_wav("hit.wav");
-  if (!Loaded(hitpow, "hit.wav")) return false;
-  explode = load_wav("explode.wav");
-  return Loaded(explode, "explode.wav");
+  return LoadSample(laserbeep, "laser.wav") && LoadSample(hitpow, "hit.wav") &&
+         LoadSample(explode, "explode.wav");
 }
 
 static void ReleaseBitmap(BITMAP*& bitmap) {
