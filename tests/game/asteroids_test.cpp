@@ -22,17 +22,7 @@ namespace {
 class AsteroidsTest : public WorldTest {
  protected:
   // Every sound played so far, and each of them the explosion as the game plays it.
-  void ExpectExplosions(size_t count) {
-    const std::vector<fakes::PlayedSample>& played = fakes::state().played;
-    ASSERT_EQ(played.size(), count);
-    for (const fakes::PlayedSample& p : played) {
-      EXPECT_EQ(p.sample, explode);
-      EXPECT_EQ(p.vol, 127);
-      EXPECT_EQ(p.pan, 127);
-      EXPECT_EQ(p.freq, 1000);
-      EXPECT_EQ(p.loop, 0);
-    }
-  }
+  void ExpectExplosions(size_t count) { ExpectSounds(count, explode, 127, 127); }
 };
 
 TEST_F(AsteroidsTest, SpawnDrawDecidesAndSetsUpTheNewAsteroid) {

@@ -34,17 +34,7 @@ class LasersTest : public WorldTest {
   }
 
   // Every sound so far is the hit sound as the game plays it, and there are `count`.
-  void ExpectHitSounds(size_t count) {
-    const std::vector<fakes::PlayedSample>& played = fakes::state().played;
-    ASSERT_EQ(played.size(), count);
-    for (const fakes::PlayedSample& p : played) {
-      EXPECT_EQ(p.sample, hitpow);
-      EXPECT_EQ(p.vol, 255);
-      EXPECT_EQ(p.pan, 127);
-      EXPECT_EQ(p.freq, 1000);
-      EXPECT_EQ(p.loop, 0);
-    }
-  }
+  void ExpectHitSounds(size_t count) { ExpectSounds(count, hitpow, 255, 127); }
 };
 
 TEST_F(LasersTest, HoldingSpaceFiresEverySixthTickFromAlternatingMuzzles) {
@@ -66,15 +56,7 @@ TEST_F(LasersTest, HoldingSpaceFiresEverySixthTickFromAlternatingMuzzles) {
   EXPECT_EQ(muzzles, (std::vector<int>{320, 330, 320}));
   EXPECT_EQ(offsets, (std::vector<int>{1, 0, 1}));
   // One firing sound per shot, at the start position's volume and pan.
-  const std::vector<fakes::PlayedSample>& played = fakes::state().played;
-  ASSERT_EQ(played.size(), 3u);
-  for (const fakes::PlayedSample& p : played) {
-    EXPECT_EQ(p.sample, laserbeep);
-    EXPECT_EQ(p.vol, 146);
-    EXPECT_EQ(p.pan, 126);
-    EXPECT_EQ(p.freq, 1000);
-    EXPECT_EQ(p.loop, 0);
-  }
+  ExpectSounds(3, laserbeep, 146, 126);
 }
 
 TEST_F(LasersTest, NoShotWithoutABufferedKeyOrOnceDead) {

@@ -19,6 +19,7 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "support/game_state.h"
 #include "world/tables.h"
 
 // The keyboard buffer is the library's; here it holds a keypress from the first key held in
@@ -62,13 +63,7 @@ class KeyScript {
 
 // A new game: every global as start-up leaves it, and a fresh ship.
 void NewLife() {
-  objectcount = lasercount = starcount = 0;
-  lasertimer = distancetimer = distance = 0;
-  DEAD = false;
-  score = 0;
-  laseroffset = 0;
-  MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
-  bgx = BG_START_Y;
+  ResetGameState();
   key_buffered = false;
   InitPlayerShip();
 }

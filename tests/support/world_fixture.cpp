@@ -1,6 +1,8 @@
 // world_fixture: the per-test reset of the game's globals and the test pictures.
 #include "support/world_fixture.h"
 
+#include <vector>
+
 #include "game/assets.h"
 #include "game/lasers.h"
 #include "game/loop.h"
@@ -10,6 +12,7 @@
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "support/fakes.h"
+#include "support/game_state.h"
 #include "world/tables.h"
 
 namespace testworld {
@@ -90,35 +93,11 @@ static BITMAP* Filled(int w, int h, int colour) {
 
 void WorldTest::SetUp() {
   fakes::Reset();
-
-  for (CGameObject& record : objects) record = CGameObject{};
-  for (CLaser& record : lasers) record = CLaser{};
-  for (CStar& record : starfield) record = CStar{};
-  objectcount = 0;
-  lasercount = 0;
-  starcount = 0;
-
-  player = nullptr;
-  lost_ship = CGameObject{};
-  laseroffset = 0;
-  score = 0;
-  MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
-  for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
-
-  game_time = 0;
-  frame_count = 0;
-  FPS = 0;
-  lasertimer = 0;
-  distancetimer = 0;
-  distance = 0;
-  DEAD = false;
-  close_requested = false;
+  ResetGameState();
   // A test that makes explosion frames frees them itself; none may leak into the next.
   for (BITMAP*& frame : explosion) frame = nullptr;
 
   animation_type = 0;
-  current_page = 0;
-  bgx = BG_START_Y;
 
   sound_ready = true;
   explode = &fake_explode;
@@ -162,4 +141,16 @@ CGameObject& WorldTest::PlaceShip(int x, int y) {
   player->x = x;
   player->y = y;
   return *player;
+}
+
+void WorldTest::ExpectSounds(size_t count, SAMPLE* sample, int volume, int pan) {
+  const std::vector<fakes::PlayedSample>& played = fakes::state().played;
+  ASSERT_EQ(played.size(), count);
+  for (const fakes::PlayedSample& p : played) {
+    EXPECT_EQ(p.sample, sample);
+    EXPECT_EQ(p.vol, volume);
+    EXPECT_EQ(p.pan, pan);
+    EXPECT_EQ(p.freq, 1000);
+    EXPECT_EQ(p.loop, 0);
+  }
 }

@@ -60,6 +60,10 @@ class WorldTest : public ::testing::Test {
   // Builds the ship the way start-up does and moves it to (x, y).
   CGameObject& PlaceShip(int x, int y);
 
+  // Exactly `count` sounds have played so far, each this sample played once at this volume
+  // and pan and its own frequency, as the game plays its effects.
+  void ExpectSounds(size_t count, SAMPLE* sample, int volume, int pan);
+
   // A 640 x 480 memory bitmap filled with Paper(), freed after the test.
   BITMAP* canvas = nullptr;
 

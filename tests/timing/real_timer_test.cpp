@@ -19,6 +19,7 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "support/game_state.h"
 #include "world/tables.h"
 
 // How the loop is observed without copying it: the real RunTickLoop runs, and two library
@@ -87,21 +88,7 @@ constexpr double kDeadlineSeconds = 60;
 // A fresh world as start-up leaves it, with the random source seeded the same each time.
 // The ship cannot be worn down, so every tick passes the keyboard gate and is counted.
 void ResetWorld() {
-  for (CGameObject& record : objects) record = CGameObject{};
-  for (CLaser& record : lasers) record = CLaser{};
-  for (CStar& record : starfield) record = CStar{};
-  objectcount = lasercount = starcount = 0;
-  lasertimer = distancetimer = distance = 0;
-  DEAD = false;
-  score = 0;
-  laseroffset = 0;
-  MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
-  bgx = BG_START_Y;
-  current_page = 0;
-  close_requested = false;
-  game_time = 0;
-  frame_count = 0;
-  FPS = 0;
+  ResetGameState();
   produced = 0;
   published_total = 0;
   fps_runs = 0;

@@ -1,0 +1,34 @@
+// game_state: the one reset shared by the unit tests, the soak and the timer test.
+#include "support/game_state.h"
+
+#include <allegro.h>
+
+#include "game/lasers.h"
+#include "game/loop.h"
+#include "game/ship.h"
+#include "game/timing.h"
+#include "render/frame.h"
+#include "world/tables.h"
+
+void ResetGameState() {
+  for (CGameObject& record : objects) record = CGameObject{};
+  for (CLaser& record : lasers) record = CLaser{};
+  for (CStar& record : starfield) record = CStar{};
+  objectcount = lasercount = starcount = 0;
+
+  player = nullptr;
+  lost_ship = CGameObject{};
+  laseroffset = 0;
+  score = 0;
+  MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
+  for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
+
+  game_time = 0;
+  frame_count = 0;
+  FPS = 0;
+  lasertimer = distancetimer = distance = 0;
+  DEAD = false;
+  close_requested = false;
+  current_page = 0;
+  bgx = BG_START_Y;
+}
