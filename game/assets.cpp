@@ -18,21 +18,24 @@ SAMPLE* laserbeep = nullptr;
 SAMPLE* hitpow = nullptr;
 SAMPLE* explode = nullptr;
 
-static bool Loaded(const void* handle, const char* file) {
-  if (handle != nullptr) return true;
-  std::fprintf(stderr, "starshoal: cannot load %s from the current directory\n", file);
+// One line naming the file, and what is wrong with it where that is known.
+static bool CannotLoad(const char* file, const char* problem) {
+  std::fprintf(stderr, "starshoal: cannot load %s from the current directory%s%s\n", file,
+               problem != nullptr ? ": " : "", problem != nullptr ? problem : "");
   return false;
+}
+
+static bool Loaded(const void* handle, const char* file) {
+  return handle != nullptr || CannotLoad(file, nullptr);
 }
 
 // The library's loaders believe every length a file states; a damaged file is turned away
 // here, with what is wrong with it, before they see it.
 static bool Intact(const char* file, const char* (*problem_of)(const FileBytes&)) {
   FileBytes bytes;
-  if (!ReadWholeFile(file, bytes)) return Loaded(nullptr, file);
+  if (!ReadWholeFile(file, bytes)) return CannotLoad(file, nullptr);
   const char* problem = problem_of(bytes);
-  if (problem == nullptr) return true;
-  std::fprintf(stderr, "starshoal: cannot load %s from the current directory: %s\n", file, problem);
-  return false;
+  return problem == nullptr || CannotLoad(file, problem);
 }
 
 static bool LoadBitmap(BITMAP*& bitmap, const char* file) {

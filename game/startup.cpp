@@ -48,8 +48,8 @@ static void QuitCleanlyOnSignals() {
   }
 }
 
-// Start-up runs for most of a second after the window opens; a tap of Escape in that time
-// is over before the loop first looks at key[], so the press itself is remembered.
+// Start-up goes on loading after the window opens; a tap of Escape in that time is over
+// before the loop first looks at key[], so the press itself is remembered.
 static void OnKeyEvent(int scancode) {
   if (scancode == KEY_ESC) close_requested.store(true);
 }
@@ -100,24 +100,24 @@ static bool CreateSurfaces() {
   return true;
 }
 
-bool StartUp() {
-  if (!StartLibrary() || !SetScreenMode() || !CreateSurfaces()) {
-    ReleaseAssets();
-    return false;
-  }
+static bool MakeExplosionFrames() {
+  if (generate_explosions()) return true;
+  std::fprintf(stderr, "starshoal: out of memory for the explosion frames\n");
+  return false;
+}
+
+// Sound and the timers come between the screen and the loading, in that order, so that
+// ticks pile up while the files load, as the first pass expects.
+static bool StartEverything() {
+  if (!StartLibrary() || !SetScreenMode() || !CreateSurfaces()) return false;
   sound_ready = InstallSound();
   install_int(game_timer, TICK_MS);
   install_int(fps_timer, FPS_PERIOD_MS);
-  if (!LoadBitmaps()) {
-    ReleaseAssets();
-    return false;
-  }
-  if (!generate_explosions()) {
-    Fail("out of memory for the explosion frames");
-    ReleaseAssets();
-    return false;
-  }
-  if (!LoadSounds()) {
+  return LoadBitmaps() && MakeExplosionFrames() && LoadSounds();
+}
+
+bool StartUp() {
+  if (!StartEverything()) {
     ReleaseAssets();
     return false;
   }

@@ -2,7 +2,6 @@
 // invariant checked after every tick, frames drawn along the way, lives played over and over.
 #include <allegro.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "support/game_state.h"
+#include "support/headless.h"
 #include "world/tables.h"
 
 // The keyboard buffer is the library's; here it holds a keypress from the first key held in
@@ -109,14 +109,7 @@ int main(int argc, char** argv) {
   const long total_ticks = argc > 1 ? std::atol(argv[1]) : 1000000;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2]))
                                  : static_cast<unsigned>(std::time(nullptr));
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-    std::fprintf(stderr, "soak_test: the library did not start headless\n");
-    return 1;
-  }
-  set_color_depth(16);
-  _rgb_r_shift_16 = 11;
-  _rgb_g_shift_16 = 5;
-  _rgb_b_shift_16 = 0;
+  if (!StartLibraryHeadless("soak_test")) return 1;
   // Frames go to memory: a screen-sized bitmap stands in for the screen.
   screen = Filled(640, 480, 0, 0, 0);
   s = Filled(640, 480, 0, 0, 0);
