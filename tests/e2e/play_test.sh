@@ -62,10 +62,17 @@ hold_key Right 0.6
 read -r x y share < <(ship_x "$(shot right)")
 awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }' || fail "the ship is lost after moving (best $x, $share)"
 ((x > 330)) || fail "the ship only reached x $x after holding Right"
-# Back over to where the rocks fall: none ever falls right of column 488.
-hold_key Left 0.6
 
-echo "# sitting still, the ship is struck until it bursts, then \"Game Over\" stays"
+echo "# Escape quits with status 0"
+hold_key Escape 0.2
+wait_game_exit 5
+[[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
+
+echo "# left where it starts, the ship is struck until it bursts, then \"Game Over\" stays"
+# A fresh game that never sees a key: the ship cannot drift out of the rocks' reach
+# (none falls right of column 488), however late the key events of a busy machine land.
+start_game "$data_dir"
+wait_until 15 ship_at_start || fail "the second game's ship never showed at (300, 400)"
 burst_seen=0
 game_over_seen() {
   local frame
@@ -74,12 +81,13 @@ game_over_seen() {
   (($("$PROBE" count "$frame" 0 0 639 479 231 28 0) >= 400)) && burst_seen=1
   (($("$PROBE" count "$frame" 290 220 361 227 255 0 0) >= 30))
 }
-wait_until 120 game_over_seen || fail "the ship was never destroyed"
+wait_until 120 game_over_seen ||
+  fail "the ship was never destroyed (last seen at $(ship_x "$work/shot-waiting.ppm"))"
 ((burst_seen)) || fail "\"Game Over\" came without the ship bursting"
 sleep 1.5
 game_over_seen || fail "\"Game Over\" did not stay on screen"
 
-echo "# Escape quits with status 0"
+echo "# Escape on the Game Over screen quits with status 0"
 hold_key Escape 0.2
 wait_game_exit 5
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
