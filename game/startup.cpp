@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 #include <signal.h>
+#include <xalleg.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,10 @@ constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
 constexpr int COLOUR_DEPTH = 16;
 constexpr int FPS_PERIOD_MS = 1000;
+// The X window's name and class; docks match the class to the desktop entry's
+// StartupWMClass to show its icon and name.
+constexpr const char* WINDOW_NAME = "starshoal";
+constexpr const char* WINDOW_CLASS = "org.starshoal.starshoal";
 
 static bool Fail(const char* what) {
   if (allegro_error[0] != '\0') {
@@ -55,6 +60,8 @@ static void OnKeyEvent(int scancode) {
 }
 
 static bool StartLibrary() {
+  // The library gives its top-level window its class once, as it creates it here.
+  xwin_set_window_name(WINDOW_NAME, WINDOW_CLASS);
   if (allegro_init() != 0) {
     return Fail("cannot open the display (is DISPLAY set to a running X server?)");
   }

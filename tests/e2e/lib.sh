@@ -31,11 +31,13 @@ wait_until() {
   done
 }
 
-# A private X server at the game's own mode; -displayfd picks a free display number.
-# -noreset: a game starting just as the previous one closed would otherwise meet a resetting
-# server and fail to open the display.
+# A private X server, at the game's own mode unless a screen (WxHxDEPTH) is given;
+# -displayfd picks a free display number. -noreset: a game starting just as the previous one
+# closed would otherwise meet a resetting server and fail to open the display.
 start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 640x480x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.err" &
+  rm -f "$work/display"
+  Xvfb -displayfd 5 -screen 0 "${1:-640x480x16}" -nolisten tcp -noreset 5>"$work/display" \
+    2>"$work/xvfb.err" &
   xvfb_pid=$!
   wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
   export DISPLAY=":$(head -n1 "$work/display")"
