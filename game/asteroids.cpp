@@ -78,27 +78,6 @@ static void MainPass() {
   }
 }
 
-// The destroyed ship bursts where it was. The burst is built to stay out of every rule:
-// as an asteroid-type record it never meets another asteroid and the ship is gone; with no
-// width no laser can strike it; with a shield left the sweep leaves it alone; standing
-// still it never passes the bottom edge. The main pass removes it after its last frame.
-static void StartShipExplosion(const CGameObject& wreck) {
-  CGameObject burst;
-  burst.type = TYPE_ASTEROID;
-  burst.state = STATE_EXPLODING;
-  burst.x = wreck.x + wreck.width / 2 - EXPLOSION_SIZE / 2;
-  burst.y = wreck.y + wreck.height / 2 - EXPLOSION_SIZE / 2;
-  burst.width = 0;
-  burst.height = 0;
-  burst.vx = 0.0;
-  burst.vy = 0.0;
-  burst.damage = 0;
-  burst.shields = 1;
-  burst.counter = 0;
-  burst.drawtype = 2;
-  AddObject(burst);
-}
-
 // A record that moves into a swept slot is not looked at again until the next sweep.
 static void Sweep() {
   for (int j = 0; j < objectcount; j++) {
@@ -107,10 +86,12 @@ static void Sweep() {
       RemoveObject(j);
       continue;
     }
+    // No burst takes the ship's place: nothing enters the exploding state. The explosion
+    // frames, shown as they are painted, are an 80x80 red square that players read as a
+    // drawing fault.
     DEAD = true;
     lost_ship = objects[j];
     RemoveObject(j);
-    StartShipExplosion(lost_ship);
   }
 }
 

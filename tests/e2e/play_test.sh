@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # play_test: the game starts on a real X server, shows its frame and status display, flies
-# right under the arrow key, fires under Space, bursts and shows "Game Over" when its
+# right under the arrow key, fires under Space, shows "Game Over" with no red square when its
 # shields are gone, and quits on Escape with status 0; without assets or a display it says why.
 set -uo pipefail
 GAME=$1
@@ -68,24 +68,30 @@ hold_key Escape 0.2
 wait_game_exit 5
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 
-echo "# left where it starts, the ship is struck until it bursts, then \"Game Over\" stays"
+echo "# left where it starts, the ship is struck until \"Game Over\" shows; it stays, and no red square"
 # A fresh game that never sees a key: the ship cannot drift out of the rocks' reach
 # (none falls right of column 488), however late the key events of a busy machine land.
 start_game "$data_dir"
 wait_until 15 ship_at_start || fail "the second game's ship never showed at (300, 400)"
-burst_seen=0
+# Strong red outside the "Game Over" text, most seen on any Game Over frame. The explosion
+# frames as they are painted are an 80x80 red square: about 6,000 such pixels.
+most_red=0
 game_over_seen() {
-  local frame
+  local frame red
   frame=$(shot waiting)
-  # The burst's frames are mostly one strong red (231, 28, 0 at 16 bits).
-  (($("$PROBE" count "$frame" 0 0 639 479 231 28 0) >= 400)) && burst_seen=1
-  (($("$PROBE" count "$frame" 290 220 361 227 255 0 0) >= 30))
+  (($("$PROBE" count "$frame" 290 220 361 227 255 0 0) >= 30)) || return 1
+  red=$(($("$PROBE" reds "$frame" 0 0 639 479) - $("$PROBE" reds "$frame" 280 215 380 232)))
+  ((red > most_red)) && most_red=$red
+  return 0
 }
 wait_until 120 game_over_seen ||
   fail "the ship was never destroyed (last seen at $(ship_x "$work/shot-waiting.ppm"))"
-((burst_seen)) || fail "\"Game Over\" came without the ship bursting"
-sleep 1.5
-game_over_seen || fail "\"Game Over\" did not stay on screen"
+# Watched for two seconds, longer than the explosion frames would take to play.
+watch_until=$(($(date +%s) + 2))
+while (($(date +%s) <= watch_until)); do
+  game_over_seen || fail "\"Game Over\" did not stay on screen"
+done
+((most_red < 400)) || fail "a red square showed at game over ($most_red strong red pixels)"
 
 echo "# Escape on the Game Over screen quits with status 0"
 hold_key Escape 0.2

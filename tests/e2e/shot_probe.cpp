@@ -3,6 +3,8 @@
 //   shot_probe find SHOT.ppm SPRITE.bmp X0 Y0 X1 Y1   best top-left of the sprite within the
 //                                                     box: prints "x y share-of-pixels-matched"
 //   shot_probe count SHOT.ppm X0 Y0 X1 Y1 R G B       pixels of that colour within the box
+//   shot_probe reds SHOT.ppm X0 Y0 X1 Y1              pixels of any strong red within the box
+//                                                     (red 200 or more, green and blue 64 or less)
 //
 // Colours are compared as the 16-bit screen holds them (5-6-5), so the X server's widening
 // back to 8 bits per channel does not matter.
@@ -112,6 +114,19 @@ static int Count(const Shot& shot, int x0, int y0, int x1, int y1, int r, int g,
   return 0;
 }
 
+static int CountReds(const Shot& shot, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y <= y1; y++) {
+    for (int x = x0; x <= x1; x++) {
+      const int pixel = At(shot, x, y);
+      const int r = (pixel >> 11) << 3, g = ((pixel >> 5) & 0x3F) << 2, b = (pixel & 0x1F) << 3;
+      count += r >= 200 && g <= 64 && b <= 64;
+    }
+  }
+  std::printf("%d\n", count);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   Shot shot;
   if (argc >= 3 && !ReadPpm(argv[2], shot)) {
@@ -127,6 +142,10 @@ int main(int argc, char** argv) {
     return Count(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                  std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9]));
   }
-  std::fprintf(stderr, "usage: shot_probe find|count SHOT.ppm ...\n");
+  if (argc == 7 && std::strcmp(argv[1], "reds") == 0) {
+    return CountReds(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                     std::atoi(argv[6]));
+  }
+  std::fprintf(stderr, "usage: shot_probe find|count|reds SHOT.ppm ...\n");
   return 2;
 }

@@ -279,7 +279,7 @@ TEST_F(AsteroidsTest, LastShieldEndsTheGameAndEmptiesTheShipsSlot) {
   AddObject(Asteroid(100, 100, 2.0f));  // elsewhere
   ProcessObjects();
   EXPECT_TRUE(DEAD);
-  ASSERT_EQ(objectcount, 3);
+  ASSERT_EQ(objectcount, 2);
   ASSERT_EQ(player, &objects[0]);
   EXPECT_EQ(objects[0].type, 1);  // the struck asteroid moved into the ship's slot
   EXPECT_EQ(objects[0].x, 310);
@@ -290,88 +290,65 @@ TEST_F(AsteroidsTest, LastShieldEndsTheGameAndEmptiesTheShipsSlot) {
   EXPECT_EQ(lost_ship.x, 298);
   EXPECT_EQ(lost_ship.vx, -1.5f);
   EXPECT_EQ(lost_ship.shields, 0);
-  // Appended behind everything: the ship's burst, centred on where the ship was.
-  const CGameObject& burst = objects[2];
-  EXPECT_EQ(burst.type, 1);
-  EXPECT_EQ(burst.state, 1);
-  EXPECT_EQ(burst.x, 298 + kShipW / 2 - 40);
-  EXPECT_EQ(burst.y, 400 + kShipH / 2 - 40);
-  EXPECT_EQ(burst.width, 0);
-  EXPECT_EQ(burst.height, 0);
-  EXPECT_EQ(burst.vx, 0.0f);
-  EXPECT_EQ(burst.vy, 0.0f);
-  EXPECT_EQ(burst.shields, 1);
-  EXPECT_EQ(burst.counter, 0);
-  EXPECT_EQ(burst.drawtype, 2);
+  // Nothing takes the ship's place: no burst, no record in the exploding state.
+  for (int i = 0; i < objectcount; i++) EXPECT_NE(objects[i].state, 1) << "slot " << i;
 
   ProcessObjects();  // the struck asteroid, spent and without shields, goes now
-  ASSERT_EQ(objectcount, 2);
+  ASSERT_EQ(objectcount, 1);
   EXPECT_EQ(objects[0].x, 100);
   EXPECT_EQ(objects[0].y, 104);
-  EXPECT_EQ(objects[1].state, 1);
-  EXPECT_EQ(objects[1].counter, 1);
 
-  // With only asteroids and the burst left nothing collides: no shields, states or sounds
-  // change.
+  // With only asteroids left nothing collides: no shields, states or sounds change.
   CGameObject spent_on_top = Asteroid(105, 106, 2.0f);
   spent_on_top.state = 2;
   AddObject(spent_on_top);
   for (int t = 0; t < 3; t++) ProcessObjects();
-  ASSERT_EQ(objectcount, 3);
+  ASSERT_EQ(objectcount, 2);
   EXPECT_EQ(objects[0].shields, 1);
   EXPECT_EQ(objects[1].shields, 1);
-  EXPECT_EQ(objects[2].shields, 1);
   EXPECT_EQ(objects[0].state, 0);
-  EXPECT_EQ(objects[1].state, 1);
-  EXPECT_EQ(objects[1].counter, 4);
-  EXPECT_EQ(objects[2].state, 2);
+  EXPECT_EQ(objects[1].state, 2);
   ExpectExplosions(2);
   EXPECT_TRUE(DEAD);
 }
 
-// The burst plays out untouched: one frame a tick for 63 ticks, gone in the 64th. It never
-// collides, scores or draws a sound; lasers flying through it and an asteroid falling over
-// it pass as if it were not there.
-TEST_F(AsteroidsTest, ShipsBurstPlaysOutUntouchedAndLeavesAfterItsLastFrame) {
+// The game itself starts no explosion, but the exploding state keeps its rule: no strip
+// animation, one explosion frame a tick up to the last, then the record goes in the 64th
+// pass. It still moves and, with the ship gone, tests nothing, so it stays exploding; a
+// rock falling beside it is untouched.
+TEST_F(AsteroidsTest, ExplodingRecordShowsEveryFrameThenLeaves) {
   PlaceShip(300, 400).shields = 1;
   AddObject(Asteroid(310, 410, 0));     // on the ship
-  AddObject(Asteroid(340, 250, 3.0f));  // falls through the burst's 80 x 80 square
+  AddObject(Asteroid(340, 250, 3.0f));  // falls on, untouched
   SimulateTick();
   ASSERT_TRUE(DEAD);
-  const int bx = 300 + kShipW / 2 - 40;
-  const int by = 400 + kShipH / 2 - 40;
+  for (int i = 0; i < objectcount; i++) ASSERT_NE(objects[i].state, 1) << "slot " << i;
+  CGameObject blast = Asteroid(200, 100, 2.0f);
+  blast.state = 1;
+  blast.counter = 0;
+  AddObject(blast);
 
   std::vector<int> counters;
   for (int t = 1; t <= 64; t++) {
-    SCOPED_TRACE(testing::Message() << "tick " << t << " after the ship went");
-    // A laser every 8 ticks from below, up through the burst's square, clear of the rock.
-    if (t % 8 == 1) {
-      CLaser& laser = lasers[lasercount++];
-      laser.x = bx + 1 + t / 2;
-      laser.y = 470;
-      laser.vy = -12.0f;
-    }
+    SCOPED_TRACE(testing::Message() << "tick " << t << " of the explosion");
     SimulateTick();
-    int burst = -1;
+    int exploding = -1;
     for (int i = 0; i < objectcount; i++) {
-      if (objects[i].state == 1) burst = i;
+      if (objects[i].state == 1) exploding = i;
     }
-    const CGameObject& rock = objects[objectcount - (burst >= 0 ? 2 : 1)];
+    const CGameObject& rock = objects[0];
     EXPECT_EQ(rock.y, 250 + 3 * (t + 1));
     EXPECT_EQ(rock.shields, 1);
     EXPECT_EQ(rock.state, 0);
-    if (burst < 0) break;
-    counters.push_back(objects[burst].counter);
-    EXPECT_EQ(objects[burst].x, bx);
-    EXPECT_EQ(objects[burst].y, by);
-    EXPECT_EQ(objects[burst].shields, 1);
+    if (exploding < 0) break;
+    counters.push_back(objects[exploding].counter);
+    EXPECT_EQ(objects[exploding].y, 100 + 2 * t);
   }
   std::vector<int> expected;
   for (int c = 1; c <= 63; c++) expected.push_back(c);
   EXPECT_EQ(counters, expected);
-  EXPECT_EQ(objectcount, 1);  // only the falling asteroid is left
-  EXPECT_EQ(score, 0);
-  ExpectExplosions(2);  // the ship's strike and the asteroid's, nothing since
+  EXPECT_EQ(objectcount, 1);  // only the falling rock is left
+  ExpectExplosions(2);        // the ship's strike and the asteroid's, nothing since
 }
 
 TEST_F(AsteroidsTest, SecondOfTwoAdjacentSpentRecordsLivesOneMoreTick) {

@@ -288,19 +288,12 @@ TEST_F(ShipTest, OnceDeadKeysAndControlStop) {
   EXPECT_TRUE(MOVE_TURBO);
   EXPECT_FALSE(MOVE_LEFT);
   EXPECT_FALSE(MOVE_UP);
-  // The record now in the ship's slot is not steered, nor is the ship's burst behind it.
+  // The record now in the ship's slot is not steered.
   ASSERT_EQ(player, &objects[0]);
-  ASSERT_EQ(objectcount, 2);
+  ASSERT_EQ(objectcount, 1);
   EXPECT_EQ(objects[0].x, 400);
   EXPECT_EQ(objects[0].vx, 0.0f);
   EXPECT_EQ(objects[0].vy, 0.0f);
-  const CGameObject& burst = objects[1];
-  EXPECT_EQ(burst.state, 1);
-  EXPECT_EQ(burst.counter, 3);  // one explosion frame a tick since the ship went
-  EXPECT_EQ(burst.x, 300 + kShipW / 2 - 40);
-  EXPECT_EQ(burst.y, 400 + kShipH / 2 - 40);
-  EXPECT_EQ(burst.vx, 0.0f);
-  EXPECT_EQ(burst.vy, 0.0f);
 }
 
 }  // namespace

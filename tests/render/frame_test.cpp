@@ -301,38 +301,31 @@ TEST_F(FrameTest, ExplodingRecordIsDrawnAsItsExplosionFrameWhateverItsSprite) {
   }
 }
 
-// The ship's last shield goes: it bursts where it stood, every explosion frame shows for one
-// tick under "Game Over", and then the burst is gone.
-TEST_F(FrameTest, DestroyedShipBurstsThroughEveryFrameUnderGameOver) {
+// The ship's last shield goes: "Game Over" shows and no explosion frame is drawn anywhere,
+// neither where the ship stood nor later.
+TEST_F(FrameTest, DestroyedShipLeavesNoExplosionUnderGameOver) {
   FakeExplosionFrames frames;
   player->shields = 1;
   AddObject(Asteroid(kShipX + 10, kShipY + 10, 0));  // on the ship
-  const int bx = kShipX + kShipW / 2 - 40;           // the burst is centred on the ship
-  const int by = kShipY + kShipH / 2 - 40;
 
   clear_to_color(expected, kBlack);
   textprintf_ex(expected, font, 290, 220, kRed, 0, "Game Over");
   const Rect game_over{280, 215, 380, 232};
 
-  std::vector<int> seen;
   for (int t = 0; t < 65; t++) {
     SCOPED_TRACE(testing::Message() << "tick " << t);
     SimulateTick();
     Draw();
     ASSERT_TRUE(DEAD);
-    seen.push_back(FakeExplosionFrames::FrameOf(getpixel(s, bx + 40, by + 40)));
     EXPECT_EQ(Differences(s, expected, game_over), 0);
-    if (t == 0) {
-      // Exactly 80 x 80 at the burst's place, over the asteroid that struck the ship.
-      EXPECT_EQ(Mismatches(s, {bx - 3, by - 3, bx + 82, by + 82}, {bx, by, bx + 79, by + 79},
-                           FakeExplosionFrames::Colour(0), kBlack),
-                1);
+    int explosion_pixels = 0;
+    for (int y = 0; y < s->h; y++) {
+      for (int x = 0; x < s->w; x++) {
+        if (FakeExplosionFrames::FrameOf(getpixel(s, x, y)) >= 0) explosion_pixels++;
+      }
     }
+    EXPECT_EQ(explosion_pixels, 0);
   }
-  std::vector<int> expected_frames;
-  for (int f = 0; f < EXPLOSION_FRAMES; f++) expected_frames.push_back(f);
-  expected_frames.push_back(-1);
-  EXPECT_EQ(seen, expected_frames);
 }
 
 }  // namespace

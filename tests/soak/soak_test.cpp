@@ -83,10 +83,8 @@ std::string BrokenInvariant(long life_ticks, bool was_dead) {
     if (objects[i].type == 0) return "a ship record in slot " + std::to_string(i);
   }
   for (int i = 0; i < objectcount; i++) {
-    if (objects[i].state == 1 && (objects[i].counter < 0 || objects[i].counter > 63)) {
-      return "exploding record " + std::to_string(i) + " at frame " +
-             std::to_string(objects[i].counter);
-    }
+    if (objects[i].state == 1)
+      return "record " + std::to_string(i) + " entered the exploding state";
   }
   if (bgx < BG_START_Y || bgx > BG_LOWEST_Y || std::floor(bgx * 2) != bgx * 2) {
     return "bgx " + std::to_string(bgx) + " off its cycle";
@@ -126,7 +124,8 @@ int main(int argc, char** argv) {
   std::srand(seed);
   KeyScript keys(seed);
   std::mt19937 restart_rng(seed + 1);
-  std::uniform_int_distribution<int> dead_phase(70, 600);  // past the burst's 64 frames
+  std::uniform_int_distribution<int> dead_phase(70,
+                                                600);  // a second or more of play without the ship
 
   const auto start = std::chrono::steady_clock::now();
   constexpr long kDrawEvery = 31;  // not a divisor of the countdowns, so frames vary
