@@ -47,7 +47,7 @@ static void AddStars(int count) {
 static void AddAsteroids(int count, int floor) {
   for (int i = 0; i < count; i++) {
     CGameObject rock;
-    rock.type = 1;
+    rock.type = TYPE_ASTEROID;
     rock.x = Between(20, 459);
     // Spread evenly over the rows so the scene looks the same whatever the count.
     rock.y = -10 + (floor + 10) * i / (count > 1 ? count - 1 : 1);
@@ -58,7 +58,7 @@ static void AddAsteroids(int count, int floor) {
     rock.shields = 1;
     rock.frames = ASTEROID_FRAMES;
     rock.counter = Between(0, ASTEROID_FRAMES * ASTEROID_DELAY);
-    rock.drawtype = 0;
+    rock.drawtype = DRAW_STRIP;
     rock.delay = ASTEROID_DELAY;
     rock.sprite = asteroid;
     AddObject(rock);

@@ -13,11 +13,6 @@
 
 constexpr int SPAWN_CHANCE_IN_100 = 5;
 constexpr int EXPLOSION_LAST_FRAME = EXPLOSION_FRAMES - 1;
-constexpr int STATE_NORMAL = 0;
-constexpr int STATE_EXPLODING = 1;
-constexpr int STATE_SPENT = 2;
-constexpr int TYPE_SHIP = 0;
-constexpr int TYPE_ASTEROID = 1;
 
 // Sums in double precision, then truncates toward zero: an int plus a float would be
 // summed in float, which loses precision for large coordinates.
@@ -27,7 +22,7 @@ static void Move(CGameObject& record) {
 }
 
 static void Animate(CGameObject& record) {
-  if (record.drawtype != 0 || record.state == STATE_EXPLODING) return;
+  if (record.drawtype != DRAW_STRIP || record.state == STATE_EXPLODING) return;
   record.counter++;
   if (record.counter > record.frames * record.delay) record.counter = 0;
 }
@@ -95,7 +90,7 @@ static void StartShipExplosion(const CGameObject& wreck) {
   burst.damage = 0;
   burst.shields = 1;
   burst.counter = 0;
-  burst.drawtype = 2;
+  burst.drawtype = DRAW_NONE;
   AddObject(burst);
 }
 
@@ -129,7 +124,7 @@ static void SpawnAsteroid() {
   rock.shields = 1;
   rock.frames = ASTEROID_FRAMES;
   rock.counter = 0;
-  rock.drawtype = 0;
+  rock.drawtype = DRAW_STRIP;
   rock.delay = ASTEROID_DELAY;
   rock.sprite = asteroid;
   AddObject(rock);

@@ -45,7 +45,7 @@ static void ComposeWorld(BITMAP* target) {
   // The ship sits in slot 0, so asteroids pass over it.
   for (int i = 0; i < objectcount; i++) {
     const CGameObject& record = objects[i];
-    if (record.state == 1) {
+    if (record.state == STATE_EXPLODING) {
       masked_blit(explosion[record.counter], target, 0, 0, record.x, record.y, EXPLOSION_SIZE,
                   EXPLOSION_SIZE);
     } else {

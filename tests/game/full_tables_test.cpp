@@ -41,14 +41,15 @@ bool InInsertionOrder(const std::vector<int>& columns, int cycle) {
 
 testing::AssertionResult ShipStillFirstAndWhole() {
   if (player != &objects[0]) return testing::AssertionFailure() << "player left slot 0";
-  if (objectcount < 1 || objects[0].type != 0) {
+  if (objectcount < 1 || objects[0].type != TYPE_SHIP) {
     return testing::AssertionFailure() << "slot 0 is not the ship";
   }
   if (DEAD || objects[0].shields != SHIP_SHIELDS) {
     return testing::AssertionFailure() << "the ship was struck";
   }
   for (int i = 1; i < objectcount; i++) {
-    if (objects[i].type == 0) return testing::AssertionFailure() << "a second ship in slot " << i;
+    if (objects[i].type == TYPE_SHIP)
+      return testing::AssertionFailure() << "a second ship in slot " << i;
   }
   return testing::AssertionSuccess();
 }
@@ -63,7 +64,7 @@ testing::AssertionResult ObjectsKeepTheirOrder() {
   if (objectcount > MAX_OBJECTS) return testing::AssertionFailure() << "count " << objectcount;
   for (int k = 0; k < kResting; k++) {
     const CGameObject& rock = objects[1 + k];
-    if (rock.type != 1 || rock.vy != 0.0f || rock.y != RestingRow(k)) {
+    if (rock.type != TYPE_ASTEROID || rock.vy != 0.0f || rock.y != RestingRow(k)) {
       return testing::AssertionFailure() << "resting asteroid " << k << " moved or was lost";
     }
   }

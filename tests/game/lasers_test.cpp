@@ -258,10 +258,10 @@ TEST_F(LasersTest, TypeAndStateDoNotMatterToTheHitTest) {
     const char* name;
     int type, state;
   };
-  const Case cases[] = {{"spent asteroid", 1, 2},
-                        {"exploding asteroid", 1, 1},
-                        {"ship-type record", 0, 0},
-                        {"exploding ship-type record", 0, 1}};
+  const Case cases[] = {{"spent asteroid", TYPE_ASTEROID, STATE_SPENT},
+                        {"exploding asteroid", TYPE_ASTEROID, STATE_EXPLODING},
+                        {"ship-type record", TYPE_SHIP, STATE_NORMAL},
+                        {"exploding ship-type record", TYPE_SHIP, STATE_EXPLODING}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     objectcount = 1;

@@ -76,14 +76,15 @@ std::string BrokenInvariant(long life_ticks, bool was_dead) {
   if (player != &objects[0]) return "player no longer designates slot 0";
   if (was_dead && !DEAD) return "DEAD was reset";
   if (!DEAD) {
-    if (objectcount < 1 || objects[0].type != 0) return "the living ship is not in slot 0";
+    if (objectcount < 1 || objects[0].type != TYPE_SHIP) return "the living ship is not in slot 0";
     if (objects[0].shields < 1 || objects[0].shields > SHIP_SHIELDS) return "ship shields";
   }
   for (int i = DEAD ? 0 : 1; i < objectcount; i++) {
-    if (objects[i].type == 0) return "a ship record in slot " + std::to_string(i);
+    if (objects[i].type == TYPE_SHIP) return "a ship record in slot " + std::to_string(i);
   }
   for (int i = 0; i < objectcount; i++) {
-    if (objects[i].state == 1 && (objects[i].counter < 0 || objects[i].counter > 63)) {
+    if (objects[i].state == STATE_EXPLODING &&
+        (objects[i].counter < 0 || objects[i].counter > 63)) {
       return "exploding record " + std::to_string(i) + " at frame " +
              std::to_string(objects[i].counter);
     }

@@ -50,7 +50,7 @@ TEST_F(RecordDrawTest, WholeBitmapRecordShowsTopLeftAreaWhateverItsClock) {
     record.y = 70;
     record.width = 20;  // smaller than the 50 x 40 ship picture: only its top-left part
     record.height = 10;
-    record.drawtype = 1;
+    record.drawtype = DRAW_WHOLE;
     record.counter = c.counter;
     record.delay = c.delay;
     record.sprite = ship;
@@ -60,7 +60,7 @@ TEST_F(RecordDrawTest, WholeBitmapRecordShowsTopLeftAreaWhateverItsClock) {
 }
 
 TEST_F(RecordDrawTest, OtherDrawTypesDrawNothing) {
-  for (int drawtype : {2, 3, -1}) {
+  for (int drawtype : {DRAW_NONE, 3, -1}) {  // 3 and -1 are no code at all
     SCOPED_TRACE(testing::Message() << "drawtype " << drawtype);
     CGameObject record;
     record.x = 60;
@@ -81,7 +81,7 @@ TEST_F(RecordDrawTest, MaskColourIsNotCopied) {
   record.y = 50;
   record.width = kShipW;
   record.height = kShipH;
-  record.drawtype = 1;
+  record.drawtype = DRAW_WHOLE;
   record.sprite = ship;
   record.Draw(canvas);
   // The magenta corner leaves the paper showing; every other pixel of the picture lands.

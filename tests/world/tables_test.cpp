@@ -59,13 +59,13 @@ TEST_F(TablesTest, RemovalShiftsLaterRecordsDownAndLeavesStaleCopy) {
 TEST_F(TablesTest, RemovalCopiesEveryField) {
   AppendMarked(2);
   objects[1] = Asteroid(123, 45, 3.0f);
-  objects[1].state = 2;
+  objects[1].state = STATE_SPENT;
   objects[1].counter = 77;
   RemoveObject(0);
   const CGameObject& moved = objects[0];
   const CGameObject expected = Asteroid(123, 45, 3.0f);
-  EXPECT_EQ(moved.type, 1);
-  EXPECT_EQ(moved.state, 2);
+  EXPECT_EQ(moved.type, TYPE_ASTEROID);
+  EXPECT_EQ(moved.state, STATE_SPENT);
   EXPECT_EQ(moved.x, 123);
   EXPECT_EQ(moved.y, 45);
   EXPECT_EQ(moved.width, expected.width);
