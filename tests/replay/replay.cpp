@@ -43,7 +43,7 @@ struct Game {
 };
 
 // The recorded games. The ship is 50 pixels wide and asteroids only ever cover columns 20 to
-// 489, so a ship kept near the right edge outlives any number of them.
+// 489, so a ship kept at the right edge outlives any number of them.
 const std::vector<Game> kGames = {
     // Hugs the right edge, darting left into the rocks' columns and back, firing in bursts
     // and speeding the stars now and then.
@@ -228,11 +228,12 @@ BITMAP* Filled(int w, int h, int r, int g, int b) {
   return bmp;
 }
 
-// The surfaces, pictures and sounds of start-up, in memory and at the real sizes.
+// The surfaces, pictures and sounds of start-up, in memory, at the sizes of the generated
+// pictures (only their sizes reach the rules).
 bool MakeAssets() {
   screen = Filled(640, 480, 0, 0, 0);
   s = Filled(640, 480, 0, 0, 0);
-  ship = Filled(50, 40, 40, 160, 220);
+  ship = Filled(50, 48, 40, 160, 220);
   asteroid = Filled(28 * 30, 28, 120, 180, 60);
   bg = Filled(BG_WIDTH, BG_HEIGHT, 30, 60, 90);
   laserbeep = &laser_sample;
