@@ -8,8 +8,10 @@
 #include "game/asteroids.h"
 #include "game/lasers.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 // The scene's own generator: the game's rand() is left to the simulation being measured.

@@ -8,7 +8,7 @@
 #include "game/ship.h"
 #include "game/sound.h"
 #include "game/timing.h"
-#include "render/explosions.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 constexpr int SPAWN_CHANCE_IN_100 = 5;

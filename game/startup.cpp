@@ -17,9 +17,8 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "world/screen.h"
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 constexpr int COLOUR_DEPTH = 16;
 constexpr int FPS_PERIOD_MS = 1000;
 

@@ -2,6 +2,7 @@
 #include "render/frame.h"
 
 #include "game/assets.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/hud.h"
@@ -13,7 +14,9 @@
 
 int animation_type = INITIAL_ANIMATION_TYPE;
 int current_page = 0;
-float bgx = BG_START_Y;
+
+// The slide starts with the whole picture above the screen.
+static_assert(BG_START_Y == -BG_HEIGHT, "the background's start and its height disagree");
 
 BITMAP* NextDrawTarget() {
   if (animation_type == 1) {

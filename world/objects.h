@@ -12,6 +12,11 @@ constexpr int STATE_NORMAL = 0;
 constexpr int STATE_EXPLODING = 1;  // shown as explosion frame `counter` instead of its sprite
 constexpr int STATE_SPENT = 2;      // has struck the ship and tests nothing more
 
+// An exploding record's counter runs through the explosion frames, one a tick; each frame is
+// a square this many pixels wide, drawn at the record's (x, y).
+constexpr int EXPLOSION_FRAMES = 64;
+constexpr int EXPLOSION_SIZE = 80;
+
 // How CGameObject::Draw draws a record (its drawtype). Any other value draws nothing.
 constexpr int DRAW_STRIP = 0;  // frame counter / delay of a horizontal strip
 constexpr int DRAW_WHOLE = 1;  // the top-left width x height area of the sprite

@@ -8,6 +8,7 @@
 #include "game/assets.h"
 #include "game/loop.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "support/fakes.h"

@@ -16,6 +16,7 @@
 #include "game/loop.h"
 #include "game/ship.h"
 #include "game/sound.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"

@@ -6,6 +6,7 @@
 #include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
 #include "world/tables.h"
