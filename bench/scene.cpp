@@ -6,6 +6,7 @@
 
 #include "game/assets.h"
 #include "game/asteroids.h"
+#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/ship.h"
 #include "game/stars.h"
@@ -19,21 +20,6 @@ static std::mt19937 scatter;
 
 static int Between(int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(scatter);
-}
-
-void ClearWorld() {
-  starcount = 0;
-  lasercount = 0;
-  objectcount = 0;
-  bgx = BG_START_Y;
-  DEAD = false;
-  score = 0;
-  distance = 0;
-  distancetimer = 0;
-  lasertimer = 0;
-  laseroffset = 0;
-  MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
-  player = nullptr;
 }
 
 static void AddStars(int count) {
@@ -86,7 +72,7 @@ static void AddLasers(int count, bool clear_of_asteroids) {
 }
 
 void BuildScene(const SceneShape& shape) {
-  ClearWorld();
+  ResetGameState();
   scatter.seed(20261212);
   InitPlayerShip();
   AddStars(shape.stars);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/assets.h"
+#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
@@ -19,7 +20,6 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
-#include "support/game_state.h"
 #include "support/headless.h"
 #include "world/tables.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
@@ -12,7 +13,6 @@
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "support/fakes.h"
-#include "support/game_state.h"
 #include "world/tables.h"
 
 namespace testworld {

@@ -1,5 +1,5 @@
-// game_state: the one reset shared by the unit tests, the soak and the timer test.
-#include "support/game_state.h"
+// game_state: the one reset of every global the game changes, for tests, soaks and benchmarks.
+#include "game/game_state.h"
 
 #include <allegro.h>
 
