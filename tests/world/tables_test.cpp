@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <typeinfo>
 #include <vector>
 
 #include "support/world_fixture.h"
@@ -127,20 +126,21 @@ TEST_F(TablesTest, AppendToFullTableDropsTheRecord) {
   EXPECT_EQ(starcount, 0);
 }
 
-TEST_F(TablesTest, ShipAppendedToObjectsBecomesPlainGameObject) {
+// The record is shaped so that its pixels tell which drawing ran: the ship picture's corner
+// as a plain record, a white square as a star, a red bar as a laser.
+TEST_F(TablesTest, ShipAppendedToObjectsDrawsAsAPlainGameObject) {
   CShip built;
   static_cast<CGameObject&>(built) = ShapeOfStarAndShip(ship);
   AddObject(built);
-  EXPECT_EQ(typeid(objects[0]), typeid(CGameObject));
   objects[0].Draw(canvas);
   EXPECT_EQ(Mismatches(canvas, {5, 5, 20, 20}, {10, 10, 13, 13}, ShipBody(), Paper()), 0);
 }
 
 TEST_F(TablesTest, StarAndLaserSlotsKeepTheirDrawingWhateverIsCopiedIn) {
+  CStar star_from_elsewhere;
+  static_cast<CGameObject&>(star_from_elsewhere) = ShapeOfStarAndShip(ship);
   static_cast<CGameObject&>(starfield[0]) = ShapeOfStarAndShip(ship);
-  static_cast<CGameObject&>(lasers[0]) = ShapeOfStarAndShip(ship);
-  EXPECT_EQ(typeid(starfield[0]), typeid(CStar));
-  EXPECT_EQ(typeid(lasers[0]), typeid(CLaser));
+  static_cast<CGameObject&>(lasers[0]) = star_from_elsewhere;
 
   starfield[0].Draw(canvas);
   EXPECT_EQ(Mismatches(canvas, {5, 5, 20, 20}, {10, 10, 14, 14}, kWhite, Paper()), 0);
