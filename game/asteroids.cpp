@@ -45,6 +45,7 @@ static void CollideWithOthers(int i) {
       PlayEffect(explode, 127, 127, 1000);
       if (other.type == TYPE_SHIP) self.state = STATE_SPENT;
     } else {
+      // Any miss makes the record normal again, even an exploding one: odd, but the game's rule.
       self.state = STATE_NORMAL;
     }
   }

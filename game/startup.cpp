@@ -110,6 +110,7 @@ static bool MakeExplosionFrames() {
 static bool StartEverything() {
   if (!StartLibrary() || !SetScreenMode() || !CreateSurfaces()) return false;
   sound_ready = InstallSound();
+  // Unchecked: once the timer is installed, install_int fails only with all 16 slots taken.
   install_int(game_timer, TICK_MS);
   install_int(fps_timer, FPS_PERIOD_MS);
   return LoadBitmaps() && MakeExplosionFrames() && LoadSounds();

@@ -82,6 +82,7 @@ void Draw() {
   BITMAP* target = NextDrawTarget();
   clear_bitmap(target);
   acquire_bitmap(target);
+  // Redundant after the clear above, but kept: the frame has always been made with both.
   clear_bitmap(target);
   ComposeWorld(target);
   DrawStatus(target);
