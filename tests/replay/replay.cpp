@@ -44,7 +44,7 @@ struct Game {
 };
 
 // The recorded games. The ship is 50 pixels wide and asteroids only ever cover columns 20 to
-// 489, so a ship kept at the right edge outlives any number of them.
+// 488, so a ship kept at the right edge (columns 590 to 639) outlives any number of them.
 const std::vector<Game> kGames = {
     // Hugs the right edge, darting left into the rocks' columns and back, firing in bursts
     // and speeding the stars now and then.
