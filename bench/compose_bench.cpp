@@ -17,6 +17,7 @@
 #include "game/assets.h"
 #include "game/loop.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "world/tables.h"

@@ -6,10 +6,13 @@
 
 #include "game/assets.h"
 #include "game/asteroids.h"
+#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 // The scene's own generator: the game's rand() is left to the simulation being measured.
@@ -17,21 +20,6 @@ static std::mt19937 scatter;
 
 static int Between(int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(scatter);
-}
-
-void ClearWorld() {
-  starcount = 0;
-  lasercount = 0;
-  objectcount = 0;
-  bgx = BG_START_Y;
-  DEAD = false;
-  score = 0;
-  distance = 0;
-  distancetimer = 0;
-  lasertimer = 0;
-  laseroffset = 0;
-  MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
-  player = nullptr;
 }
 
 static void AddStars(int count) {
@@ -47,7 +35,7 @@ static void AddStars(int count) {
 static void AddAsteroids(int count, int floor) {
   for (int i = 0; i < count; i++) {
     CGameObject rock;
-    rock.type = 1;
+    rock.type = TYPE_ASTEROID;
     rock.x = Between(20, 459);
     // Spread evenly over the rows so the scene looks the same whatever the count.
     rock.y = -10 + (floor + 10) * i / (count > 1 ? count - 1 : 1);
@@ -58,7 +46,7 @@ static void AddAsteroids(int count, int floor) {
     rock.shields = 1;
     rock.frames = ASTEROID_FRAMES;
     rock.counter = Between(0, ASTEROID_FRAMES * ASTEROID_DELAY);
-    rock.drawtype = 0;
+    rock.drawtype = DRAW_STRIP;
     rock.delay = ASTEROID_DELAY;
     rock.sprite = asteroid;
     AddObject(rock);
@@ -84,7 +72,7 @@ static void AddLasers(int count, bool clear_of_asteroids) {
 }
 
 void BuildScene(const SceneShape& shape) {
-  ClearWorld();
+  ResetGameState();
   scatter.seed(20261212);
   InitPlayerShip();
   AddStars(shape.stars);

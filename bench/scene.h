@@ -9,14 +9,12 @@ constexpr int kTypicalStars = 214;  // where the starfield settles at normal spe
 constexpr int kTypicalAsteroids = 10;
 constexpr int kTypicalLasers = 6;  // Space held: one every 6 ticks, 12 pixels a tick
 
-// Empties every table and resets the counters, flags and background position.
-void ClearWorld();
-
-// The ship (built the way start-up builds it), stars, asteroids and lasers in the counts
-// given, scattered the way play scatters them, from a fixed seed so every run draws the same
-// scene. Asteroids stay above `asteroid_floor` so none strikes the ship within a short
-// batch of ticks; lasers with `lasers_clear_of_asteroids` fly in the columns no asteroid
-// ever reaches, so they keep testing every record instead of being spent on the first.
+// A fresh game (ResetGameState) holding the ship, built the way start-up builds it, and
+// stars, asteroids and lasers in the counts given, scattered the way play scatters them,
+// from a fixed seed so every run draws the same scene. Asteroids stay above `asteroid_floor` so
+// none strikes the ship within a short batch of ticks; lasers with `lasers_clear_of_asteroids` fly
+// in the columns no asteroid ever reaches, so they keep testing every record instead of being spent
+// on the first.
 struct SceneShape {
   int stars;
   int asteroids;

@@ -8,16 +8,11 @@
 #include "game/ship.h"
 #include "game/sound.h"
 #include "game/timing.h"
-#include "render/explosions.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 constexpr int SPAWN_CHANCE_IN_100 = 5;
 constexpr int EXPLOSION_LAST_FRAME = EXPLOSION_FRAMES - 1;
-constexpr int STATE_NORMAL = 0;
-constexpr int STATE_EXPLODING = 1;
-constexpr int STATE_SPENT = 2;
-constexpr int TYPE_SHIP = 0;
-constexpr int TYPE_ASTEROID = 1;
 
 // Sums in double precision, then truncates toward zero: an int plus a float would be
 // summed in float, which loses precision for large coordinates.
@@ -27,7 +22,7 @@ static void Move(CGameObject& record) {
 }
 
 static void Animate(CGameObject& record) {
-  if (record.drawtype != 0 || record.state == STATE_EXPLODING) return;
+  if (record.drawtype != DRAW_STRIP || record.state == STATE_EXPLODING) return;
   record.counter++;
   if (record.counter > record.frames * record.delay) record.counter = 0;
 }
@@ -50,6 +45,7 @@ static void CollideWithOthers(int i) {
       PlayEffect(explode, 127, 127, 1000);
       if (other.type == TYPE_SHIP) self.state = STATE_SPENT;
     } else {
+      // Any miss makes the record normal again, even an exploding one: odd, but the game's rule.
       self.state = STATE_NORMAL;
     }
   }
@@ -110,7 +106,7 @@ static void SpawnAsteroid() {
   rock.shields = 1;
   rock.frames = ASTEROID_FRAMES;
   rock.counter = 0;
-  rock.drawtype = 0;
+  rock.drawtype = DRAW_STRIP;
   rock.delay = ASTEROID_DELAY;
   rock.sprite = asteroid;
   AddObject(rock);

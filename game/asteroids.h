@@ -6,7 +6,6 @@ constexpr int ASTEROID_WIDTH = 30;
 constexpr int ASTEROID_HEIGHT = 28;
 constexpr int ASTEROID_FRAMES = 28;
 constexpr int ASTEROID_DELAY = 4;
-constexpr int SCREEN_BOTTOM = 480;  // records whose top edge passes it have left the screen
 
 // One tick of the objects table: moves and animates every record, removes asteroids below
 // the screen, settles ship-asteroid collisions, sweeps out records with no shields left

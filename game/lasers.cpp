@@ -4,10 +4,10 @@
 #include <allegro.h>
 
 #include "game/assets.h"
-#include "game/asteroids.h"
 #include "game/ship.h"
 #include "game/sound.h"
 #include "game/timing.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 constexpr int MUZZLE_LEFT = 20;
@@ -23,9 +23,10 @@ static int ScaleThroughFloat(int position, double range, double span, double low
   return static_cast<int>(quotient * span + low);
 }
 
-int LaserPan(int x) { return ScaleThroughFloat(x, 590.0, 210.0, 20.0); }
+// Across the ship's whole range of columns and rows.
+int LaserPan(int x) { return ScaleThroughFloat(x, SHIP_MAX_X, 210.0, 20.0); }
 
-int LaserVolume(int y) { return ScaleThroughFloat(y, 470.0, 90.0, 70.0); }
+int LaserVolume(int y) { return ScaleThroughFloat(y, SHIP_MAX_Y, 90.0, 70.0); }
 
 void FireLaser() {
   if (key[KEY_SPACE] == 0 || lasertimer != 0) return;

@@ -27,8 +27,8 @@ bool MOVE_TURBO = false;
 
 void InitPlayerShip() {
   CShip record;
-  record.type = 0;
-  record.state = 0;
+  record.type = TYPE_SHIP;
+  record.state = STATE_NORMAL;
   record.x = SHIP_START_X;
   record.y = SHIP_START_Y;
   record.width = ship->w;
@@ -39,7 +39,7 @@ void InitPlayerShip() {
   record.shields = SHIP_SHIELDS;
   record.frames = 0;
   record.counter = 0;
-  record.drawtype = 1;
+  record.drawtype = DRAW_WHOLE;
   record.delay = 0;
   record.sprite = ship;
   AddObject(record);

@@ -18,7 +18,8 @@ extern bool MOVE_UP;
 extern bool MOVE_DOWN;
 extern bool MOVE_TURBO;  // left Shift: faster stars
 
-// The playfield in which the ship's top-left corner is kept.
+// The playfield in which the ship's top-left corner is kept. Fixed numbers, not taken from
+// the ship's picture: at SHIP_MAX_Y the lower part of the ship hangs below the screen.
 constexpr int SHIP_MAX_X = 590;
 constexpr int SHIP_MAX_Y = 470;
 constexpr int SHIP_START_X = 300;

@@ -3,13 +3,14 @@
 
 #include <cstdlib>
 
-#include "game/asteroids.h"
 #include "game/random.h"
 #include "game/ship.h"
-#include "render/frame.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 constexpr float BG_STEP = 0.5f;
+
+float bgx = BG_START_Y;
 
 static void MoveStars() {
   double factor = MOVE_TURBO ? 2 : 1;
@@ -24,7 +25,7 @@ static void MoveStars() {
 // The random draws happen even when the table is full, so a full table changes no other
 // random value the tick hands out.
 static void AddStar() {
-  int column = GameRandom() % 640;
+  int column = GameRandom() % SCREEN_WIDTH;
   int speed = GameRandom() % 5 + 3;
   int size = GameRandom() % 2;
   if (starcount >= MAX_STARS) return;

@@ -18,9 +18,8 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "world/screen.h"
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 constexpr int COLOUR_DEPTH = 16;
 constexpr int FPS_PERIOD_MS = 1000;
 // The X window's name and class; docks match the class to the desktop entry's
@@ -118,6 +117,7 @@ static bool MakeExplosionFrames() {
 static bool StartEverything() {
   if (!StartLibrary() || !SetScreenMode() || !CreateSurfaces()) return false;
   sound_ready = InstallSound();
+  // Unchecked: once the timer is installed, install_int fails only with all 16 slots taken.
   install_int(game_timer, TICK_MS);
   install_int(fps_timer, FPS_PERIOD_MS);
   return LoadBitmaps() && MakeExplosionFrames() && LoadSounds();

@@ -3,8 +3,7 @@
 
 #include <allegro.h>
 
-constexpr int EXPLOSION_FRAMES = 64;
-constexpr int EXPLOSION_SIZE = 80;
+#include "world/objects.h"  // EXPLOSION_FRAMES, EXPLOSION_SIZE
 
 // 80 x 80 frames, index 0 to 63; null until generate_explosions has run.
 extern BITMAP* explosion[EXPLOSION_FRAMES];

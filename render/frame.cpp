@@ -2,6 +2,7 @@
 #include "render/frame.h"
 
 #include "game/assets.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/hud.h"
@@ -13,7 +14,9 @@
 
 int animation_type = INITIAL_ANIMATION_TYPE;
 int current_page = 0;
-float bgx = BG_START_Y;
+
+// The slide starts with the whole picture above the screen.
+static_assert(BG_START_Y == -BG_HEIGHT, "the background's start and its height disagree");
 
 BITMAP* NextDrawTarget() {
   if (animation_type == 1) {
@@ -45,7 +48,7 @@ static void ComposeWorld(BITMAP* target) {
   // The ship sits in slot 0, so asteroids pass over it.
   for (int i = 0; i < objectcount; i++) {
     const CGameObject& record = objects[i];
-    if (record.state == 1) {
+    if (record.state == STATE_EXPLODING) {
       masked_blit(explosion[record.counter], target, 0, 0, record.x, record.y, EXPLOSION_SIZE,
                   EXPLOSION_SIZE);
     } else {
@@ -79,6 +82,7 @@ void Draw() {
   BITMAP* target = NextDrawTarget();
   clear_bitmap(target);
   acquire_bitmap(target);
+  // Redundant after the clear above, but kept: the frame has always been made with both.
   clear_bitmap(target);
   ComposeWorld(target);
   DrawStatus(target);

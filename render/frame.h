@@ -8,11 +8,8 @@
 extern int animation_type;
 // The video page drawn last, 0 to 2 for page1 to page3; modes 1 and 2 advance it.
 extern int current_page;
-// Screen row of the background picture's top edge; ProcessStars slides it down.
-extern float bgx;
 
-constexpr float BG_START_Y = -400.0f;  // the picture wholly above the screen
-constexpr float BG_LOWEST_Y = 480.0f;  // the picture wholly below the screen
+// Where the background picture is drawn: columns BG_X on, at row bgx (game/stars.h).
 constexpr int BG_X = 20;
 constexpr int BG_WIDTH = 600;
 constexpr int BG_HEIGHT = 400;

@@ -2,10 +2,10 @@
 #include "world/objects.h"
 
 void CGameObject::Draw(BITMAP* target) {
-  if (drawtype == 0) {
+  if (drawtype == DRAW_STRIP) {
     int strip_x = (counter / delay) * width;
     masked_blit(sprite, target, strip_x, 0, x, y, width, height);
-  } else if (drawtype == 1) {
+  } else if (drawtype == DRAW_WHOLE) {
     masked_blit(sprite, target, 0, 0, x, y, width, height);
   }
 }

@@ -55,8 +55,8 @@ TEST_F(AsteroidsTest, SpawnDrawDecidesAndSetsUpTheNewAsteroid) {
     EXPECT_EQ(objects[1].y, 102);  // the older asteroid moved as usual
     if (!c.spawns) continue;
     const CGameObject& rock = objects[2];
-    EXPECT_EQ(rock.type, 1);
-    EXPECT_EQ(rock.state, 0);
+    EXPECT_EQ(rock.type, TYPE_ASTEROID);
+    EXPECT_EQ(rock.state, STATE_NORMAL);
     EXPECT_EQ(rock.x, c.x);
     EXPECT_EQ(rock.y, -10);
     EXPECT_EQ(rock.width, 30);
@@ -67,7 +67,7 @@ TEST_F(AsteroidsTest, SpawnDrawDecidesAndSetsUpTheNewAsteroid) {
     EXPECT_EQ(rock.shields, 1);
     EXPECT_EQ(rock.frames, 28);
     EXPECT_EQ(rock.counter, 0);
-    EXPECT_EQ(rock.drawtype, 0);
+    EXPECT_EQ(rock.drawtype, DRAW_STRIP);
     EXPECT_EQ(rock.delay, 4);
     EXPECT_EQ(rock.sprite, asteroid);
   }
@@ -130,10 +130,10 @@ TEST_F(AsteroidsTest, BottomEdgeRemovesAsteroidsPastRow480InTheSameTick) {
     bool kept;
   };
   const Case cases[] = {
-      {"asteroid reaching 480", 1, 478, 2.0f, true},
-      {"asteroid reaching 481", 1, 478, 3.0f, false},
-      {"asteroid from 480 to 482", 1, 480, 2.0f, false},
-      {"ship-type record past 480", 0, 479, 3.0f, true},
+      {"asteroid reaching 480", TYPE_ASTEROID, 478, 2.0f, true},
+      {"asteroid reaching 481", TYPE_ASTEROID, 478, 3.0f, false},
+      {"asteroid from 480 to 482", TYPE_ASTEROID, 480, 2.0f, false},
+      {"ship-type record past 480", TYPE_SHIP, 479, 3.0f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,7 +207,7 @@ TEST_F(AsteroidsTest, ShipStrikesEveryAsteroidItOverlaps) {
   AddObject(Asteroid(300, 400, 0));
   AddObject(Asteroid(320, 412, 0));
   ProcessObjects();
-  EXPECT_EQ(player->state, 0);
+  EXPECT_EQ(player->state, STATE_NORMAL);
   EXPECT_EQ(player->shields, 8);
   ExpectExplosions(4);
   // The sweep takes the first; the second moves into its slot and waits for the next sweep.
@@ -226,8 +226,8 @@ TEST_F(AsteroidsTest, AsteroidsPassThroughEachOther) {
   ASSERT_EQ(objectcount, 3);
   EXPECT_EQ(objects[1].shields, 1);
   EXPECT_EQ(objects[2].shields, 1);
-  EXPECT_EQ(objects[1].state, 0);
-  EXPECT_EQ(objects[2].state, 0);
+  EXPECT_EQ(objects[1].state, STATE_NORMAL);
+  EXPECT_EQ(objects[2].state, STATE_NORMAL);
   ExpectExplosions(0);
 }
 
@@ -247,7 +247,7 @@ TEST_F(AsteroidsTest, AsteroidFallingOntoStillShipIsDestroyedNextTick) {
   EXPECT_EQ(player->shields, 9);
   ExpectExplosions(1);
   ASSERT_EQ(objectcount, 2);
-  EXPECT_EQ(objects[1].state, 2);
+  EXPECT_EQ(objects[1].state, STATE_SPENT);
 
   ProcessObjects();
   EXPECT_EQ(player->shields, 9);
@@ -258,13 +258,13 @@ TEST_F(AsteroidsTest, AsteroidFallingOntoStillShipIsDestroyedNextTick) {
 TEST_F(AsteroidsTest, SpentAsteroidNeverDamagesButShipStillDestroysIt) {
   PlaceShip(300, 400);
   CGameObject spent = Asteroid(310, 371, 2.0f);
-  spent.state = 2;
+  spent.state = STATE_SPENT;
   AddObject(spent);
   ProcessObjects();  // its own move brings it onto the ship
   EXPECT_EQ(player->shields, 10);
   ExpectExplosions(0);
   ASSERT_EQ(objectcount, 2);
-  EXPECT_EQ(objects[1].state, 2);
+  EXPECT_EQ(objects[1].state, STATE_SPENT);
 
   ProcessObjects();  // the ship's test finds it
   EXPECT_EQ(player->shields, 10);
@@ -281,17 +281,18 @@ TEST_F(AsteroidsTest, LastShieldEndsTheGameAndEmptiesTheShipsSlot) {
   EXPECT_TRUE(DEAD);
   ASSERT_EQ(objectcount, 2);
   ASSERT_EQ(player, &objects[0]);
-  EXPECT_EQ(objects[0].type, 1);  // the struck asteroid moved into the ship's slot
+  EXPECT_EQ(objects[0].type, TYPE_ASTEROID);  // the struck asteroid moved into the ship's slot
   EXPECT_EQ(objects[0].x, 310);
   EXPECT_EQ(objects[1].x, 100);
   ExpectExplosions(2);
   // The ship's own last record is kept; it moved to 298 before the asteroid struck.
-  EXPECT_EQ(lost_ship.type, 0);
+  EXPECT_EQ(lost_ship.type, TYPE_SHIP);
   EXPECT_EQ(lost_ship.x, 298);
   EXPECT_EQ(lost_ship.vx, -1.5f);
   EXPECT_EQ(lost_ship.shields, 0);
   // Nothing takes the ship's place: no burst, no record in the exploding state.
-  for (int i = 0; i < objectcount; i++) EXPECT_NE(objects[i].state, 1) << "slot " << i;
+  for (int i = 0; i < objectcount; i++)
+    EXPECT_NE(objects[i].state, STATE_EXPLODING) << "slot " << i;
 
   ProcessObjects();  // the struck asteroid, spent and without shields, goes now
   ASSERT_EQ(objectcount, 1);
@@ -300,14 +301,14 @@ TEST_F(AsteroidsTest, LastShieldEndsTheGameAndEmptiesTheShipsSlot) {
 
   // With only asteroids left nothing collides: no shields, states or sounds change.
   CGameObject spent_on_top = Asteroid(105, 106, 2.0f);
-  spent_on_top.state = 2;
+  spent_on_top.state = STATE_SPENT;
   AddObject(spent_on_top);
   for (int t = 0; t < 3; t++) ProcessObjects();
   ASSERT_EQ(objectcount, 2);
   EXPECT_EQ(objects[0].shields, 1);
   EXPECT_EQ(objects[1].shields, 1);
-  EXPECT_EQ(objects[0].state, 0);
-  EXPECT_EQ(objects[1].state, 2);
+  EXPECT_EQ(objects[0].state, STATE_NORMAL);
+  EXPECT_EQ(objects[1].state, STATE_SPENT);
   ExpectExplosions(2);
   EXPECT_TRUE(DEAD);
 }
@@ -322,9 +323,10 @@ TEST_F(AsteroidsTest, ExplodingRecordShowsEveryFrameThenLeaves) {
   AddObject(Asteroid(340, 250, 3.0f));  // falls on, untouched
   SimulateTick();
   ASSERT_TRUE(DEAD);
-  for (int i = 0; i < objectcount; i++) ASSERT_NE(objects[i].state, 1) << "slot " << i;
+  for (int i = 0; i < objectcount; i++)
+    ASSERT_NE(objects[i].state, STATE_EXPLODING) << "slot " << i;
   CGameObject blast = Asteroid(200, 100, 2.0f);
-  blast.state = 1;
+  blast.state = STATE_EXPLODING;
   blast.counter = 0;
   AddObject(blast);
 
@@ -334,12 +336,12 @@ TEST_F(AsteroidsTest, ExplodingRecordShowsEveryFrameThenLeaves) {
     SimulateTick();
     int exploding = -1;
     for (int i = 0; i < objectcount; i++) {
-      if (objects[i].state == 1) exploding = i;
+      if (objects[i].state == STATE_EXPLODING) exploding = i;
     }
     const CGameObject& rock = objects[0];
     EXPECT_EQ(rock.y, 250 + 3 * (t + 1));
     EXPECT_EQ(rock.shields, 1);
-    EXPECT_EQ(rock.state, 0);
+    EXPECT_EQ(rock.state, STATE_NORMAL);
     if (exploding < 0) break;
     counters.push_back(objects[exploding].counter);
     EXPECT_EQ(objects[exploding].y, 100 + 2 * t);

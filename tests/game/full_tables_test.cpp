@@ -13,7 +13,8 @@
 #include "world/tables.h"
 
 // Writes past a table's end are left to AddressSanitizer, which the sanitizer build runs
-// these tests under: a canary next to a static array cannot be placed portably.
+// these tests under: a canary next to a static array cannot be placed portably. A frame is
+// drawn with each table full, and its last slot must show on it.
 
 using namespace testworld;
 
@@ -39,16 +40,30 @@ bool InInsertionOrder(const std::vector<int>& columns, int cycle) {
   return span < cycle;
 }
 
+// Draws a frame with the table's last record moved, for that frame only, to a spot no other
+// record covers, and says whether it showed there: records of a full table repeat their
+// places, so only a place of its own tells whether the last slot was drawn.
+testing::AssertionResult LastRecordDrawn(CGameObject& last, int colour) {
+  const CGameObject kept = last;
+  last.x = 300;
+  last.y = 300;
+  Draw();
+  last = kept;
+  if (getpixel(s, 300, 300) == colour) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the last slot of a full table was not drawn";
+}
+
 testing::AssertionResult ShipStillFirstAndWhole() {
   if (player != &objects[0]) return testing::AssertionFailure() << "player left slot 0";
-  if (objectcount < 1 || objects[0].type != 0) {
+  if (objectcount < 1 || objects[0].type != TYPE_SHIP) {
     return testing::AssertionFailure() << "slot 0 is not the ship";
   }
   if (DEAD || objects[0].shields != SHIP_SHIELDS) {
     return testing::AssertionFailure() << "the ship was struck";
   }
   for (int i = 1; i < objectcount; i++) {
-    if (objects[i].type == 0) return testing::AssertionFailure() << "a second ship in slot " << i;
+    if (objects[i].type == TYPE_SHIP)
+      return testing::AssertionFailure() << "a second ship in slot " << i;
   }
   return testing::AssertionSuccess();
 }
@@ -63,7 +78,7 @@ testing::AssertionResult ObjectsKeepTheirOrder() {
   if (objectcount > MAX_OBJECTS) return testing::AssertionFailure() << "count " << objectcount;
   for (int k = 0; k < kResting; k++) {
     const CGameObject& rock = objects[1 + k];
-    if (rock.type != 1 || rock.vy != 0.0f || rock.y != RestingRow(k)) {
+    if (rock.type != TYPE_ASTEROID || rock.vy != 0.0f || rock.y != RestingRow(k)) {
       return testing::AssertionFailure() << "resting asteroid " << k << " moved or was lost";
     }
   }
@@ -92,7 +107,10 @@ TEST_F(FullTablesTest, ObjectsFillWithSpawnsDropTheExtraAndDrainAgain) {
     ASSERT_TRUE(ObjectsKeepTheirOrder()) << "tick " << serial;
     if (objectcount == MAX_OBJECTS) {
       ticks_full++;
-      if (!drawn_full) Draw();
+      if (!drawn_full) {
+        CGameObject& last = objects[MAX_OBJECTS - 1];
+        EXPECT_TRUE(LastRecordDrawn(last, StripFrame(last.counter / last.delay)));
+      }
       drawn_full = true;
     }
   }
@@ -138,7 +156,7 @@ TEST_F(FullTablesTest, SlowestStarsFillTheFieldWhichStaysFullAndStreaming) {
     ASSERT_TRUE(ShipStillFirstAndWhole()) << "tick " << tick;
     if (first_full < 0 && starcount == MAX_STARS) {
       first_full = tick;
-      Draw();
+      EXPECT_TRUE(LastRecordDrawn(starfield[MAX_STARS - 1], kWhite));
     }
     if (first_full >= 0) {
       ASSERT_EQ(starcount, MAX_STARS) << "tick " << tick;
@@ -179,7 +197,9 @@ TEST_F(FullTablesTest, LasersFiredWithoutCoolDownFillTheTableAndAllLeave) {
     }
     ASSERT_TRUE(LasersStayInTheirTable()) << "tick " << tick;
     ASSERT_TRUE(ShipStillFirstAndWhole()) << "tick " << tick;
-    if (lasercount == MAX_LASERS && ticks_full++ == 0) Draw();
+    if (lasercount == MAX_LASERS && ticks_full++ == 0) {
+      EXPECT_TRUE(LastRecordDrawn(lasers[MAX_LASERS - 1], kRed));
+    }
   }
   ASSERT_GT(ticks_full, 0) << "the laser table never filled";
 

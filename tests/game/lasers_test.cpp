@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "game/assets.h"
@@ -37,6 +40,28 @@ class LasersTest : public WorldTest {
   void ExpectHitSounds(size_t count) { ExpectSounds(count, hitpow, 255, 127); }
 };
 
+// One case of a table per test, each on a fresh world: the cases cannot leak into each other.
+template <typename Case>
+class LaserCaseTest : public LasersTest, public testing::WithParamInterface<Case> {};
+
+// Every case table names its cases; test names and failure messages show the name.
+template <typename Case>
+auto operator<<(std::ostream& out, const Case& c) -> decltype(c.name, out) {
+  return out << c.name;
+}
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p != '\0'; p++) {
+    if (std::isalnum(static_cast<unsigned char>(*p)))
+      name += *p;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  return name;
+}
+
 TEST_F(LasersTest, HoldingSpaceFiresEverySixthTickFromAlternatingMuzzles) {
   fakes::state().keypressed_result = 1;
   key[KEY_SPACE] = 1;
@@ -59,24 +84,28 @@ TEST_F(LasersTest, HoldingSpaceFiresEverySixthTickFromAlternatingMuzzles) {
   ExpectSounds(3, laserbeep, 146, 126);
 }
 
-TEST_F(LasersTest, NoShotWithoutABufferedKeyOrOnceDead) {
-  struct Case {
-    const char* name;
-    int buffered;
-    bool dead;
-  };
-  const Case cases[] = {{"no key buffered yet", 0, false}, {"game over", 1, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fakes::state().keypressed_result = c.buffered;
-    DEAD = c.dead;
-    key[KEY_SPACE] = 1;
-    for (int t = 0; t < 8; t++) SimulateTick();
-    EXPECT_EQ(lasercount, 0);
-    EXPECT_EQ(laseroffset, 0);
-    EXPECT_TRUE(fakes::state().played.empty());
-  }
+struct NoShotCase {
+  const char* name;
+  int buffered;
+  bool dead;
+};
+using NoShotTest = LaserCaseTest<NoShotCase>;
+
+TEST_P(NoShotTest, NoShotWithoutABufferedKeyOrOnceDead) {
+  const NoShotCase& c = GetParam();
+  fakes::state().keypressed_result = c.buffered;
+  DEAD = c.dead;
+  key[KEY_SPACE] = 1;
+  for (int t = 0; t < 8; t++) SimulateTick();
+  EXPECT_EQ(lasercount, 0);
+  EXPECT_EQ(laseroffset, 0);
+  EXPECT_TRUE(fakes::state().played.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lasers, NoShotTest,
+                         testing::Values(NoShotCase{"no key buffered yet", 0, false},
+                                         NoShotCase{"game over", 1, true}),
+                         CaseName<NoShotCase>);
 
 TEST_F(LasersTest, PanAndVolumeFollowTheShipsPlace) {
   struct Case {
@@ -97,41 +126,43 @@ TEST_F(LasersTest, PanAndVolumeFollowTheShipsPlace) {
   }
 }
 
-TEST_F(LasersTest, ShotSoundsFromWhereTheShipIs) {
-  struct Case {
-    int x, y;
-    int offset;  // the muzzle that fires
-    int volume, pan;
-  };
-  const Case cases[] = {{413, 329, 0, 132, 166},
-                        {-6, 472, 1, 160, 17},
-                        {596, -2, 0, 69, 232},
-                        {531, 423, 1, 150, 208}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ship at " << c.x << "," << c.y);
-    lasercount = 0;
-    lasertimer = 0;
-    laseroffset = c.offset;
-    fakes::state().played.clear();
-    player->x = c.x;
-    player->y = c.y;
-    key[KEY_SPACE] = 1;
-    DoKeyboard();
-    ASSERT_EQ(lasercount, 1);
-    EXPECT_EQ(lasers[0].x, c.x + 20 + 10 * c.offset);
-    EXPECT_EQ(lasers[0].y, c.y);
-    EXPECT_EQ(lasers[0].vx, 0.0f);
-    EXPECT_EQ(lasers[0].vy, -12.0f);
-    EXPECT_EQ(lasertimer, 6);
-    ASSERT_EQ(fakes::state().played.size(), 1u);
-    const fakes::PlayedSample& p = fakes::state().played[0];
-    EXPECT_EQ(p.sample, laserbeep);
-    EXPECT_EQ(p.vol, c.volume);
-    EXPECT_EQ(p.pan, c.pan);
-    EXPECT_EQ(p.freq, 1000);
-    EXPECT_EQ(p.loop, 0);
-  }
+struct ShotCase {
+  const char* name;
+  int x, y;
+  int offset;  // the muzzle that fires
+  int volume, pan;
+};
+using ShotSoundTest = LaserCaseTest<ShotCase>;
+
+TEST_P(ShotSoundTest, ShotSoundsFromWhereTheShipIs) {
+  const ShotCase& c = GetParam();
+  laseroffset = c.offset;
+  player->x = c.x;
+  player->y = c.y;
+  key[KEY_SPACE] = 1;
+  DoKeyboard();
+  ASSERT_EQ(lasercount, 1);
+  EXPECT_EQ(lasers[0].x, c.x + 20 + 10 * c.offset);
+  EXPECT_EQ(lasers[0].y, c.y);
+  EXPECT_EQ(lasers[0].vx, 0.0f);
+  EXPECT_EQ(lasers[0].vy, -12.0f);
+  EXPECT_EQ(lasertimer, 6);
+  ASSERT_EQ(fakes::state().played.size(), 1u);
+  const fakes::PlayedSample& p = fakes::state().played[0];
+  EXPECT_EQ(p.sample, laserbeep);
+  EXPECT_EQ(p.vol, c.volume);
+  EXPECT_EQ(p.pan, c.pan);
+  EXPECT_EQ(p.freq, 1000);
+  EXPECT_EQ(p.loop, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lasers, ShotSoundTest,
+                         testing::Values(ShotCase{"x 413 rounds through float", 413, 329, 0, 132,
+                                                  166},
+                                         ShotCase{"left of the playfield", -6, 472, 1, 160, 17},
+                                         ShotCase{"above the playfield", 596, -2, 0, 69, 232},
+                                         ShotCase{"right muzzle", 531, 423, 1, 150, 208}),
+                         CaseName<ShotCase>);
 
 TEST_F(LasersTest, CoolDownOrReleasedSpaceHoldsFire) {
   struct Case {
@@ -151,34 +182,36 @@ TEST_F(LasersTest, CoolDownOrReleasedSpaceHoldsFire) {
   }
 }
 
-TEST_F(LasersTest, FlightMovesByTruncatedVelocityAndLeavesPastTheEdges) {
-  struct Case {
-    const char* name;
-    int x, y;
-    float vx, vy;
-    bool kept;
-    int x_after, y_after;
-  };
-  const Case cases[] = {
-      {"fired laser", 100, 300, 0.0f, -12.0f, true, 100, 288},
-      {"fractions truncate toward zero", 100, 300, 1.9f, -12.7f, true, 101, 288},
-      {"negative fractions too", 100, 300, -1.9f, 12.7f, true, 99, 312},
-      {"reaches row 0", 100, 12, 0.0f, -12.0f, true, 100, 0},
-      {"passes row 0", 100, 11, 0.0f, -12.0f, false, 0, 0},
-      {"reaches row 480", 100, 470, 0.0f, 10.0f, true, 100, 480},
-      {"passes row 480", 100, 470, 0.0f, 11.0f, false, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    lasercount = 0;
-    Launch(c.x, c.y, c.vx, c.vy);
-    ProcessLasers();
-    ASSERT_EQ(lasercount, c.kept ? 1 : 0);
-    if (!c.kept) continue;
-    EXPECT_EQ(lasers[0].x, c.x_after);
-    EXPECT_EQ(lasers[0].y, c.y_after);
-  }
+struct FlightCase {
+  const char* name;
+  int x, y;
+  float vx, vy;
+  bool kept;
+  int x_after, y_after;
+};
+using FlightTest = LaserCaseTest<FlightCase>;
+
+TEST_P(FlightTest, FlightMovesByTruncatedVelocityAndLeavesPastTheEdges) {
+  const FlightCase& c = GetParam();
+  Launch(c.x, c.y, c.vx, c.vy);
+  ProcessLasers();
+  ASSERT_EQ(lasercount, c.kept ? 1 : 0);
+  if (!c.kept) return;
+  EXPECT_EQ(lasers[0].x, c.x_after);
+  EXPECT_EQ(lasers[0].y, c.y_after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lasers, FlightTest,
+    testing::Values(FlightCase{"fired laser", 100, 300, 0.0f, -12.0f, true, 100, 288},
+                    FlightCase{"fractions truncate toward zero", 100, 300, 1.9f, -12.7f, true, 101,
+                               288},
+                    FlightCase{"negative fractions too", 100, 300, -1.9f, 12.7f, true, 99, 312},
+                    FlightCase{"reaches row 0", 100, 12, 0.0f, -12.0f, true, 100, 0},
+                    FlightCase{"passes row 0", 100, 11, 0.0f, -12.0f, false, 0, 0},
+                    FlightCase{"reaches row 480", 100, 470, 0.0f, 10.0f, true, 100, 480},
+                    FlightCase{"passes row 480", 100, 470, 0.0f, 11.0f, false, 0, 0}),
+    CaseName<FlightCase>);
 
 TEST_F(LasersTest, LeavingTheScreenInTheMoveThatWouldHitMeansNoHit) {
   AddObject(Asteroid(90, -20, 0));  // its hit box reaches down to row 22
@@ -191,94 +224,101 @@ TEST_F(LasersTest, LeavingTheScreenInTheMoveThatWouldHitMeansNoHit) {
   ExpectHitSounds(0);
 }
 
-TEST_F(LasersTest, HitBoxIsOpenOnEverySideAndReaches15BelowTheBottom) {
-  struct Case {
-    const char* name;
-    int x, y;  // where the laser is tested, after its move
-    bool hit;
-  };
-  // The asteroid's box: x 100 .. 130 (width 30), y 100 .. 128 (height 28), test box to 143.
-  const Case cases[] = {
-      {"on the left edge", 100, 120, false},         {"just inside the left edge", 101, 120, true},
-      {"on the right edge", 130, 120, false},        {"just inside the right edge", 129, 120, true},
-      {"on the top edge", 115, 100, false},          {"just below the top edge", 115, 101, true},
-      {"at bottom + height + 15", 115, 143, false},  {"one row above that", 115, 142, true},
-      {"on the bottom edge itself", 115, 128, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    objectcount = 1;
-    lasercount = 0;
-    score = 0;
-    fakes::state().played.clear();
-    AddObject(Asteroid(100, 100, 0));
-    Launch(c.x, c.y + 12);
-    ProcessLasers();
-    EXPECT_EQ(lasercount, c.hit ? 0 : 1);
-    EXPECT_EQ(objectcount, c.hit ? 1 : 2);
-    EXPECT_EQ(score, c.hit ? 1 : 0);
-    ExpectHitSounds(c.hit ? 1 : 0);
+struct HitBoxCase {
+  const char* name;
+  int x, y;  // where the laser is tested, after its move
+  bool hit;
+};
+using HitBoxTest = LaserCaseTest<HitBoxCase>;
+
+TEST_P(HitBoxTest, HitBoxIsOpenOnEverySideAndReaches15BelowTheBottom) {
+  const HitBoxCase& c = GetParam();
+  AddObject(Asteroid(100, 100, 0));
+  Launch(c.x, c.y + 12);
+  ProcessLasers();
+  EXPECT_EQ(lasercount, c.hit ? 0 : 1);
+  EXPECT_EQ(objectcount, c.hit ? 1 : 2);
+  EXPECT_EQ(score, c.hit ? 1 : 0);
+  ExpectHitSounds(c.hit ? 1 : 0);
+}
+
+// The asteroid's box: x 100 .. 130 (width 30), y 100 .. 128 (height 28), test box to 143.
+INSTANTIATE_TEST_SUITE_P(Lasers, HitBoxTest,
+                         testing::Values(HitBoxCase{"on the left edge", 100, 120, false},
+                                         HitBoxCase{"just inside the left edge", 101, 120, true},
+                                         HitBoxCase{"on the right edge", 130, 120, false},
+                                         HitBoxCase{"just inside the right edge", 129, 120, true},
+                                         HitBoxCase{"on the top edge", 115, 100, false},
+                                         HitBoxCase{"just below the top edge", 115, 101, true},
+                                         HitBoxCase{"at bottom + height + 15", 115, 143, false},
+                                         HitBoxCase{"one row above that", 115, 142, true},
+                                         HitBoxCase{"on the bottom edge itself", 115, 128, true}),
+                         CaseName<HitBoxCase>);
+
+struct ShieldCase {
+  const char* name;
+  int shields_before;
+  bool removed;
+};
+using ShieldTest = LaserCaseTest<ShieldCase>;
+
+TEST_P(ShieldTest, HitCostsOneShieldAndOnlyExactlyZeroRemovesAndScores) {
+  const ShieldCase& c = GetParam();
+  score = 7;
+  CGameObject rock = Asteroid(100, 100, 0);
+  rock.shields = c.shields_before;
+  AddObject(rock);
+  AddObject(Asteroid(400, 100, 0));  // behind it, to show what moves down
+  Launch(115, 132);
+  ProcessLasers();
+  EXPECT_EQ(lasercount, 0);
+  ExpectHitSounds(1);
+  if (c.removed) {
+    ASSERT_EQ(objectcount, 2);
+    EXPECT_EQ(objects[1].x, 400);
+    EXPECT_EQ(score, 8);
+  } else {
+    ASSERT_EQ(objectcount, 3);
+    EXPECT_EQ(objects[1].shields, c.shields_before - 1);
+    EXPECT_EQ(score, 7);
   }
 }
 
-TEST_F(LasersTest, HitCostsOneShieldAndOnlyExactlyZeroRemovesAndScores) {
-  struct Case {
-    int shields_before;
-    bool removed;
-  };
-  const Case cases[] = {{1, true}, {2, false}, {5, false}, {0, false}, {-3, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "shields " << c.shields_before);
-    objectcount = 1;
-    lasercount = 0;
-    score = 7;
-    fakes::state().played.clear();
-    CGameObject rock = Asteroid(100, 100, 0);
-    rock.shields = c.shields_before;
-    AddObject(rock);
-    AddObject(Asteroid(400, 100, 0));  // behind it, to show what moves down
-    Launch(115, 132);
-    ProcessLasers();
-    EXPECT_EQ(lasercount, 0);
-    ExpectHitSounds(1);
-    if (c.removed) {
-      ASSERT_EQ(objectcount, 2);
-      EXPECT_EQ(objects[1].x, 400);
-      EXPECT_EQ(score, 8);
-    } else {
-      ASSERT_EQ(objectcount, 3);
-      EXPECT_EQ(objects[1].shields, c.shields_before - 1);
-      EXPECT_EQ(score, 7);
-    }
-  }
+INSTANTIATE_TEST_SUITE_P(Lasers, ShieldTest,
+                         testing::Values(ShieldCase{"shields 1", 1, true},
+                                         ShieldCase{"shields 2", 2, false},
+                                         ShieldCase{"shields 5", 5, false},
+                                         ShieldCase{"shields 0", 0, false},
+                                         ShieldCase{"shields minus 3", -3, false}),
+                         CaseName<ShieldCase>);
+
+struct KindCase {
+  const char* name;
+  int type, state;
+};
+using KindTest = LaserCaseTest<KindCase>;
+
+TEST_P(KindTest, TypeAndStateDoNotMatterToTheHitTest) {
+  const KindCase& c = GetParam();
+  CGameObject record = Asteroid(100, 100, 0);
+  record.type = c.type;
+  record.state = c.state;
+  record.shields = 3;
+  AddObject(record);
+  Launch(115, 132);
+  ProcessLasers();
+  EXPECT_EQ(lasercount, 0);
+  EXPECT_EQ(objects[1].shields, 2);
+  ExpectHitSounds(1);
 }
 
-TEST_F(LasersTest, TypeAndStateDoNotMatterToTheHitTest) {
-  struct Case {
-    const char* name;
-    int type, state;
-  };
-  const Case cases[] = {{"spent asteroid", 1, 2},
-                        {"exploding asteroid", 1, 1},
-                        {"ship-type record", 0, 0},
-                        {"exploding ship-type record", 0, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    objectcount = 1;
-    lasercount = 0;
-    fakes::state().played.clear();
-    CGameObject record = Asteroid(100, 100, 0);
-    record.type = c.type;
-    record.state = c.state;
-    record.shields = 3;
-    AddObject(record);
-    Launch(115, 132);
-    ProcessLasers();
-    EXPECT_EQ(lasercount, 0);
-    EXPECT_EQ(objects[1].shields, 2);
-    ExpectHitSounds(1);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lasers, KindTest,
+    testing::Values(KindCase{"spent asteroid", TYPE_ASTEROID, STATE_SPENT},
+                    KindCase{"exploding asteroid", TYPE_ASTEROID, STATE_EXPLODING},
+                    KindCase{"ship-type record", TYPE_SHIP, STATE_NORMAL},
+                    KindCase{"exploding ship-type record", TYPE_SHIP, STATE_EXPLODING}),
+    CaseName<KindCase>);
 
 TEST_F(LasersTest, TheShipIsHitTestedLikeAnyRecord) {
   // A laser placed (not fired) just below the ship's top edge after its move.
@@ -290,70 +330,71 @@ TEST_F(LasersTest, TheShipIsHitTestedLikeAnyRecord) {
   ExpectHitSounds(1);
 }
 
-TEST_F(LasersTest, LaserOverTwoObjectsHitsOnlyTheLowerIndex) {
-  struct Case {
-    const char* name;
-    int lower_shields;
-    bool lower_removed;
-  };
-  const Case cases[] = {{"lower one destroyed", 1, true}, {"lower one survives", 3, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    objectcount = 1;
-    lasercount = 0;
-    score = 0;
-    fakes::state().played.clear();
-    CGameObject lower = Asteroid(100, 100, 0);
-    lower.shields = c.lower_shields;
-    AddObject(lower);
-    AddObject(Asteroid(110, 105, 0));
-    Launch(120, 130);
-    ProcessLasers();
-    EXPECT_EQ(lasercount, 0);
-    ExpectHitSounds(1);
-    EXPECT_EQ(score, c.lower_removed ? 1 : 0);
-    ASSERT_EQ(objectcount, c.lower_removed ? 2 : 3);
-    const CGameObject& upper = objects[objectcount - 1];
-    EXPECT_EQ(upper.x, 110);
-    EXPECT_EQ(upper.shields, 1);
-    if (!c.lower_removed) {
-      EXPECT_EQ(objects[1].shields, c.lower_shields - 1);
-    }
+struct OverlapCase {
+  const char* name;
+  int lower_shields;
+  bool lower_removed;
+};
+using OverlapTest = LaserCaseTest<OverlapCase>;
+
+TEST_P(OverlapTest, LaserOverTwoObjectsHitsOnlyTheLowerIndex) {
+  const OverlapCase& c = GetParam();
+  CGameObject lower = Asteroid(100, 100, 0);
+  lower.shields = c.lower_shields;
+  AddObject(lower);
+  AddObject(Asteroid(110, 105, 0));
+  Launch(120, 130);
+  ProcessLasers();
+  EXPECT_EQ(lasercount, 0);
+  ExpectHitSounds(1);
+  EXPECT_EQ(score, c.lower_removed ? 1 : 0);
+  ASSERT_EQ(objectcount, c.lower_removed ? 2 : 3);
+  const CGameObject& upper = objects[objectcount - 1];
+  EXPECT_EQ(upper.x, 110);
+  EXPECT_EQ(upper.shields, 1);
+  if (!c.lower_removed) {
+    EXPECT_EQ(objects[1].shields, c.lower_shields - 1);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lasers, OverlapTest,
+                         testing::Values(OverlapCase{"lower one destroyed", 1, true},
+                                         OverlapCase{"lower one survives", 3, false}),
+                         CaseName<OverlapCase>);
 
 // Whether the laser ahead of it hit something or left the screen, the laser that moves
 // down into its slot is neither moved nor tested until the next tick.
-TEST_F(LasersTest, LaserBehindARemovedOneWaitsATickUnmovedAndUntested) {
-  struct Case {
-    const char* name;
-    int first_x, first_y;  // the laser removed this tick
-  };
-  const Case cases[] = {{"the one ahead hits", 115, 132}, {"the one ahead leaves", 500, 5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    objectcount = 1;
-    lasercount = 0;
-    fakes::state().played.clear();
-    AddObject(Asteroid(100, 100, 0));
-    CGameObject tough = Asteroid(300, 100, 0);
-    tough.shields = 2;
-    AddObject(tough);
-    Launch(c.first_x, c.first_y);
-    Launch(315, 142);  // one move takes it into the tough one's box
-    ProcessLasers();
-    ASSERT_EQ(lasercount, 1);
-    EXPECT_EQ(lasers[0].x, 315);
-    EXPECT_EQ(lasers[0].y, 142);
-    EXPECT_EQ(objects[objectcount - 1].shields, 2);
-    size_t sounds = fakes::state().played.size();
+struct WaitCase {
+  const char* name;
+  int first_x, first_y;  // the laser removed this tick
+};
+using WaitTest = LaserCaseTest<WaitCase>;
 
-    ProcessLasers();  // now it moves and hits
-    EXPECT_EQ(lasercount, 0);
-    EXPECT_EQ(objects[objectcount - 1].shields, 1);
-    ExpectHitSounds(sounds + 1);
-  }
+TEST_P(WaitTest, LaserBehindARemovedOneWaitsATickUnmovedAndUntested) {
+  const WaitCase& c = GetParam();
+  AddObject(Asteroid(100, 100, 0));
+  CGameObject tough = Asteroid(300, 100, 0);
+  tough.shields = 2;
+  AddObject(tough);
+  Launch(c.first_x, c.first_y);
+  Launch(315, 142);  // one move takes it into the tough one's box
+  ProcessLasers();
+  ASSERT_EQ(lasercount, 1);
+  EXPECT_EQ(lasers[0].x, 315);
+  EXPECT_EQ(lasers[0].y, 142);
+  EXPECT_EQ(objects[objectcount - 1].shields, 2);
+  size_t sounds = fakes::state().played.size();
+
+  ProcessLasers();  // now it moves and hits
+  EXPECT_EQ(lasercount, 0);
+  EXPECT_EQ(objects[objectcount - 1].shields, 1);
+  ExpectHitSounds(sounds + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lasers, WaitTest,
+                         testing::Values(WaitCase{"the one ahead hits", 115, 132},
+                                         WaitCase{"the one ahead leaves", 500, 5}),
+                         CaseName<WaitCase>);
 
 TEST_F(LasersTest, SeveralHitsInOneTickPlayASoundEach) {
   CGameObject tough = Asteroid(200, 100, 0);

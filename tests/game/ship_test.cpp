@@ -42,8 +42,8 @@ std::vector<float> Negated(std::vector<float> values) {
 TEST_F(ShipTest, InitPlayerShipBuildsShipInSlotZero) {
   EXPECT_EQ(objectcount, 1);
   ASSERT_EQ(player, &objects[0]);
-  EXPECT_EQ(player->type, 0);
-  EXPECT_EQ(player->state, 0);
+  EXPECT_EQ(player->type, TYPE_SHIP);
+  EXPECT_EQ(player->state, STATE_NORMAL);
   EXPECT_EQ(player->x, 300);
   EXPECT_EQ(player->y, 400);
   EXPECT_EQ(player->width, kShipW);
@@ -54,7 +54,7 @@ TEST_F(ShipTest, InitPlayerShipBuildsShipInSlotZero) {
   EXPECT_EQ(player->shields, 10);
   EXPECT_EQ(player->frames, 0);
   EXPECT_EQ(player->counter, 0);
-  EXPECT_EQ(player->drawtype, 1);
+  EXPECT_EQ(player->drawtype, DRAW_WHOLE);
   EXPECT_EQ(player->delay, 0);
   EXPECT_EQ(player->sprite, ship);
 }

@@ -8,6 +8,7 @@
 
 #include "game/loop.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "render/frame.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"

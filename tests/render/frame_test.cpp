@@ -8,6 +8,7 @@
 #include "game/assets.h"
 #include "game/loop.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "support/fakes.h"
@@ -158,7 +159,7 @@ TEST_F(FrameTest, LayersStackBackgroundStarsShipAsteroidsLasers) {
   objects[0].y = 100;
   objects[0].width = kShipW;
   objects[0].height = kShipH;
-  objects[0].drawtype = 1;
+  objects[0].drawtype = DRAW_WHOLE;
   objects[0].sprite = ship;
   objects[1] = Asteroid(130, 130, 0);
   lasercount = 1;
@@ -280,11 +281,11 @@ TEST_F(FrameTest, ExplodingRecordIsDrawnAsItsExplosionFrameWhateverItsSprite) {
     int colour;  // what covers it
   };
   const Case cases[] = {
-      {"exploding, first frame", 1, 0, 80, 80, FakeExplosionFrames::Colour(0)},
-      {"exploding, frame 37", 1, 37, 80, 80, FakeExplosionFrames::Colour(37)},
-      {"exploding, last frame", 1, 63, 80, 80, FakeExplosionFrames::Colour(63)},
-      {"spent: its strip frame, like a normal record", 2, 9, 30, 28, StripFrame(2)},
-      {"normal", 0, 9, 30, 28, StripFrame(2)},
+      {"exploding, first frame", STATE_EXPLODING, 0, 80, 80, FakeExplosionFrames::Colour(0)},
+      {"exploding, frame 37", STATE_EXPLODING, 37, 80, 80, FakeExplosionFrames::Colour(37)},
+      {"exploding, last frame", STATE_EXPLODING, 63, 80, 80, FakeExplosionFrames::Colour(63)},
+      {"spent: its strip frame, like a normal record", STATE_SPENT, 9, 30, 28, StripFrame(2)},
+      {"normal", STATE_NORMAL, 9, 30, 28, StripFrame(2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,9 +296,11 @@ TEST_F(FrameTest, ExplodingRecordIsDrawnAsItsExplosionFrameWhateverItsSprite) {
     AddObject(record);
     Draw();
     Rect drawn{100, 150, 100 + c.w - 1, 150 + c.h - 1};
-    int masked = c.state == 1 ? 1 : 0;  // the frame's mask-colour corner shows what lies beneath
+    int masked = c.state == STATE_EXPLODING
+                     ? 1
+                     : 0;  // the frame's mask-colour corner shows what lies beneath
     EXPECT_EQ(Mismatches(s, {95, 145, 185, 235}, drawn, c.colour, kBlack), masked);
-    EXPECT_EQ(getpixel(s, 100, 150), c.state == 1 ? kBlack : c.colour);
+    EXPECT_EQ(getpixel(s, 100, 150), c.state == STATE_EXPLODING ? kBlack : c.colour);
   }
 }
 

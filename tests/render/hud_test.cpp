@@ -8,6 +8,7 @@
 #include "game/asteroids.h"
 #include "game/lasers.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
 #include "support/status_picture.h"

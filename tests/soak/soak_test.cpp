@@ -11,14 +11,15 @@
 #include <string>
 
 #include "game/assets.h"
+#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
 #include "game/sound.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
-#include "support/game_state.h"
 #include "support/headless.h"
 #include "world/tables.h"
 
@@ -76,14 +77,14 @@ std::string BrokenInvariant(long life_ticks, bool was_dead) {
   if (player != &objects[0]) return "player no longer designates slot 0";
   if (was_dead && !DEAD) return "DEAD was reset";
   if (!DEAD) {
-    if (objectcount < 1 || objects[0].type != 0) return "the living ship is not in slot 0";
+    if (objectcount < 1 || objects[0].type != TYPE_SHIP) return "the living ship is not in slot 0";
     if (objects[0].shields < 1 || objects[0].shields > SHIP_SHIELDS) return "ship shields";
   }
   for (int i = DEAD ? 0 : 1; i < objectcount; i++) {
-    if (objects[i].type == 0) return "a ship record in slot " + std::to_string(i);
+    if (objects[i].type == TYPE_SHIP) return "a ship record in slot " + std::to_string(i);
   }
   for (int i = 0; i < objectcount; i++) {
-    if (objects[i].state == 1)
+    if (objects[i].state == STATE_EXPLODING)
       return "record " + std::to_string(i) + " entered the exploding state";
   }
   if (bgx < BG_START_Y || bgx > BG_LOWEST_Y || std::floor(bgx * 2) != bgx * 2) {

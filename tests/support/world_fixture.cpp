@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
@@ -12,7 +13,6 @@
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "support/fakes.h"
-#include "support/game_state.h"
 #include "world/tables.h"
 
 namespace testworld {
@@ -28,8 +28,8 @@ int BgBottomRight() { return makecol16(250, 250, 0); }
 
 CGameObject Asteroid(int x, int y, float vy) {
   CGameObject rock;
-  rock.type = 1;
-  rock.state = 0;
+  rock.type = TYPE_ASTEROID;
+  rock.state = STATE_NORMAL;
   rock.x = x;
   rock.y = y;
   rock.width = 30;
@@ -40,7 +40,7 @@ CGameObject Asteroid(int x, int y, float vy) {
   rock.shields = 1;
   rock.frames = 28;
   rock.counter = 0;
-  rock.drawtype = 0;
+  rock.drawtype = DRAW_STRIP;
   rock.delay = 4;
   rock.sprite = asteroid;
   return rock;
@@ -72,7 +72,7 @@ CGameObject ShapeOfStarAndShip(BITMAP* picture) {
   record.y = 10;
   record.width = 4;
   record.height = 4;
-  record.drawtype = 1;
+  record.drawtype = DRAW_WHOLE;
   record.sprite = picture;
   return record;
 }

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
-#include "support/game_state.h"
 #include "world/tables.h"
 
 // How the loop is observed without copying it: the real RunTickLoop runs, and two library

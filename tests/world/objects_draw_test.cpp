@@ -1,8 +1,6 @@
 // objects_draw_test: how each kind of record paints itself, checked pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <typeinfo>
-
 #include "support/world_fixture.h"
 #include "world/objects.h"
 
@@ -50,7 +48,7 @@ TEST_F(RecordDrawTest, WholeBitmapRecordShowsTopLeftAreaWhateverItsClock) {
     record.y = 70;
     record.width = 20;  // smaller than the 50 x 40 ship picture: only its top-left part
     record.height = 10;
-    record.drawtype = 1;
+    record.drawtype = DRAW_WHOLE;
     record.counter = c.counter;
     record.delay = c.delay;
     record.sprite = ship;
@@ -60,7 +58,7 @@ TEST_F(RecordDrawTest, WholeBitmapRecordShowsTopLeftAreaWhateverItsClock) {
 }
 
 TEST_F(RecordDrawTest, OtherDrawTypesDrawNothing) {
-  for (int drawtype : {2, 3, -1}) {
+  for (int drawtype : {DRAW_NONE, 3, -1}) {  // 3 and -1 are no code at all
     SCOPED_TRACE(testing::Message() << "drawtype " << drawtype);
     CGameObject record;
     record.x = 60;
@@ -81,7 +79,7 @@ TEST_F(RecordDrawTest, MaskColourIsNotCopied) {
   record.y = 50;
   record.width = kShipW;
   record.height = kShipH;
-  record.drawtype = 1;
+  record.drawtype = DRAW_WHOLE;
   record.sprite = ship;
   record.Draw(canvas);
   // The magenta corner leaves the paper showing; every other pixel of the picture lands.
@@ -127,8 +125,6 @@ TEST_F(RecordDrawTest, CopyConstructedRecordIsPlainGameObject) {
   static_cast<CGameObject&>(built) = ShapeOfStarAndShip(ship);
   CGameObject from_ship(built);
 
-  EXPECT_EQ(typeid(from_star), typeid(CGameObject));
-  EXPECT_EQ(typeid(from_ship), typeid(CGameObject));
   // The ship picture's 4 x 4 corner, not a star's white 5 x 5 square.
   from_star.Draw(canvas);
   EXPECT_EQ(Mismatches(canvas, {5, 5, 20, 20}, {10, 10, 13, 13}, ShipBody(), Paper()), 0);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <typeinfo>
 #include <vector>
 
 #include "support/world_fixture.h"
@@ -59,13 +58,13 @@ TEST_F(TablesTest, RemovalShiftsLaterRecordsDownAndLeavesStaleCopy) {
 TEST_F(TablesTest, RemovalCopiesEveryField) {
   AppendMarked(2);
   objects[1] = Asteroid(123, 45, 3.0f);
-  objects[1].state = 2;
+  objects[1].state = STATE_SPENT;
   objects[1].counter = 77;
   RemoveObject(0);
   const CGameObject& moved = objects[0];
   const CGameObject expected = Asteroid(123, 45, 3.0f);
-  EXPECT_EQ(moved.type, 1);
-  EXPECT_EQ(moved.state, 2);
+  EXPECT_EQ(moved.type, TYPE_ASTEROID);
+  EXPECT_EQ(moved.state, STATE_SPENT);
   EXPECT_EQ(moved.x, 123);
   EXPECT_EQ(moved.y, 45);
   EXPECT_EQ(moved.width, expected.width);
@@ -127,20 +126,21 @@ TEST_F(TablesTest, AppendToFullTableDropsTheRecord) {
   EXPECT_EQ(starcount, 0);
 }
 
-TEST_F(TablesTest, ShipAppendedToObjectsBecomesPlainGameObject) {
+// The record is shaped so that its pixels tell which drawing ran: the ship picture's corner
+// as a plain record, a white square as a star, a red bar as a laser.
+TEST_F(TablesTest, ShipAppendedToObjectsDrawsAsAPlainGameObject) {
   CShip built;
   static_cast<CGameObject&>(built) = ShapeOfStarAndShip(ship);
   AddObject(built);
-  EXPECT_EQ(typeid(objects[0]), typeid(CGameObject));
   objects[0].Draw(canvas);
   EXPECT_EQ(Mismatches(canvas, {5, 5, 20, 20}, {10, 10, 13, 13}, ShipBody(), Paper()), 0);
 }
 
 TEST_F(TablesTest, StarAndLaserSlotsKeepTheirDrawingWhateverIsCopiedIn) {
+  CStar star_from_elsewhere;
+  static_cast<CGameObject&>(star_from_elsewhere) = ShapeOfStarAndShip(ship);
   static_cast<CGameObject&>(starfield[0]) = ShapeOfStarAndShip(ship);
-  static_cast<CGameObject&>(lasers[0]) = ShapeOfStarAndShip(ship);
-  EXPECT_EQ(typeid(starfield[0]), typeid(CStar));
-  EXPECT_EQ(typeid(lasers[0]), typeid(CLaser));
+  static_cast<CGameObject&>(lasers[0]) = star_from_elsewhere;
 
   starfield[0].Draw(canvas);
   EXPECT_EQ(Mismatches(canvas, {5, 5, 20, 20}, {10, 10, 14, 14}, kWhite, Paper()), 0);

@@ -1,11 +1,12 @@
-// game_state: the one reset shared by the unit tests, the soak and the timer test.
-#include "support/game_state.h"
+// game_state: the one reset of every global the game changes, for tests, soaks and benchmarks.
+#include "game/game_state.h"
 
 #include <allegro.h>
 
 #include "game/lasers.h"
 #include "game/loop.h"
 #include "game/ship.h"
+#include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
 #include "world/tables.h"

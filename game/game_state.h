@@ -1,0 +1,10 @@
+// game_state: the whole state of a game, put back as the program starts with it.
+#pragma once
+
+// Empties the tables (every slot zeroed, each keeping its class) and resets the counts, the
+// ship pointer and its last record, score, muzzle, key flags and the library's key[] array,
+// the tick and frame counters and FPS, the countdowns, distance, DEAD, the close request,
+// the page index and the background position. Leaves alone what start-up makes once per
+// run: the buffering mode, the explosion frames, the bitmaps and the sound handles. The
+// random source is the caller's to seed.
+void ResetGameState();
