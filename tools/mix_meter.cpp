@@ -121,8 +121,20 @@ std::vector<float> Emphasised(const std::vector<float>& left, const std::vector<
 
 void PrintEffect(const Capture& c, const std::vector<float>& sound, double min_score) {
   const std::vector<float> mix = Emphasised(c.left, c.right);
+  // Matched on its brightest 46 ms: a sound that swells in has little to match at its start.
   std::vector<float> shape = Emphasised(sound, {});
-  if (shape.size() > kMatchLength) shape.resize(kMatchLength);
+  size_t lead_in = 0;
+  if (shape.size() > kMatchLength) {
+    double energy = 0.0, best = -1.0;
+    for (size_t i = 0; i < kMatchLength; ++i) energy += shape[i] * shape[i];
+    for (size_t at = 0; at + kMatchLength <= shape.size(); ++at) {
+      if (energy > best) best = energy, lead_in = at;
+      if (at + kMatchLength < shape.size()) {
+        energy += shape[at + kMatchLength] * shape[at + kMatchLength] - shape[at] * shape[at];
+      }
+    }
+    shape.assign(shape.begin() + lead_in, shape.begin() + lead_in + kMatchLength);
+  }
   const size_t n = shape.size();
   if (mix.size() <= n) Die("the capture is shorter than the sound");
   double shape_energy = 0.0;
@@ -148,6 +160,9 @@ void PrintEffect(const Capture& c, const std::vector<float>& sound, double min_s
     const size_t lo = at > guard ? at - guard : 0;
     const size_t hi = std::min(score.size(), at + guard + 1);
     if (*std::max_element(score.begin() + lo, score.begin() + hi) != score[at]) continue;
+    if (at < lead_in) continue;
+    const size_t match_at = at;
+    at -= lead_in;  // where the sound started
     double loudest = 0.0;
     for (size_t w = at; w + kShortWindow <= at + static_cast<size_t>(0.25 * kRate); w += 441) {
       loudest = std::max(loudest, Rms(c, w, w + kShortWindow));
@@ -159,9 +174,9 @@ void PrintEffect(const Capture& c, const std::vector<float>& sound, double min_s
     }
     const double music = Median(before);
     std::printf("%8.3f s  score %.2f  effect %6.1f dBFS  music %6.1f dBFS  lift %5.1f dB\n",
-                at / kRate, score[at], Db(loudest), Db(music), Db(loudest) - Db(music));
+                at / kRate, score[match_at], Db(loudest), Db(music), Db(loudest) - Db(music));
     lifts.push_back(Db(loudest) - Db(music));
-    at += guard;
+    at = match_at + guard;
   }
   if (lifts.empty()) {
     std::printf("no starts found\n");

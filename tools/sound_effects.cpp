@@ -103,7 +103,7 @@ Samples hit_crunch() {
     const double crack = (held - 0.6 * body) * std::exp(-t / 0.028);
     thump_phase += 2.0 * kPi * (48.0 + 150.0 * std::exp(-t / 0.025)) / kSampleRate;
     const double thump = std::sin(thump_phase) * std::exp(-t / 0.07);
-    s[i] = std::tanh(1.8 * (0.8 * crack + 1.0 * thump));
+    s[i] = std::tanh(2.4 * (0.8 * crack + 1.0 * thump));
   }
   return s;
 }
@@ -128,7 +128,7 @@ Samples explosion_boom() {
     rumble2 = low_pass(rumble2, rumble, 110.0);
     const double attack = t < kAttack ? 0.5 - 0.5 * std::cos(kPi * t / kAttack) : 1.0;
     const double body = 2.4 * blast2 * std::exp(-t / 0.20) + 12.0 * rumble2 * std::exp(-t / 0.30);
-    s[i] = std::tanh(1.5 * attack * body);
+    s[i] = std::tanh(2.2 * attack * body);
   }
   return s;
 }
