@@ -4,8 +4,9 @@
 # clipped samples and levels, each effect's lift over the music around it, and the seam
 # where the song loops.
 # Usage: tools/measure-mix.sh BUILD_DIR [SONG_SECONDS]   (BUILD_DIR built with tests on)
-# Space is held two seconds in every five, so lasers fire and rocks are hit; in between the
-# ship, left at its start, is struck, so the collision sound plays too until the game is over.
+# Space is held two seconds in every five (but not around the loop point), so lasers fire and
+# rocks are hit; in between the ship, left at its start, is struck, so the collision sound
+# plays too until the game is over.
 set -uo pipefail
 build=$(realpath "$1")
 song_seconds=${2:-102.4}
@@ -41,8 +42,11 @@ while awk -v n="$(now)" -v e="$end" 'BEGIN { exit !(n < e) }'; do
   # The file device lets the mixer run ahead of the clock, so the clock is mapped onto the
   # capture as it goes.
   echo "$(now) $(captured)" >>"$log"
-  if ((cycle % 25 == 0)); then xdotool keydown space; fi
-  if ((cycle % 25 == 10)); then xdotool keyup space; fi
+  # No shots in the seconds around the loop point, so the seam is measured on the music.
+  near_seam=$(awk -v n="$(now)" -v s="$song_start" -v l="$song_seconds" \
+    'BEGIN { d = n - s - l; print (d > -4 && d < 3) ? 1 : 0 }')
+  if ((cycle % 25 == 0 && !near_seam)); then xdotool keydown space; fi
+  if ((cycle % 25 == 10 || near_seam)); then xdotool keyup space; fi
   cycle=$((cycle + 1))
   sleep 0.2
 done
