@@ -394,7 +394,9 @@ Track drum_track() {
   set_up_channel(t, kDrumChannel, 0, kDrumVolume, 64, 30);
   for (int bar = 0; bar < kBarCount; ++bar) {
     const Section section = section_of(bar);
-    if (bar % kSectionBars == 0) add_hit(t, kCrash, section == Section::kBreak ? 70 : 96, bar, 0);
+    // The crash patch rings far louder than the rest of the kit: touched lightly, it marks
+    // the section without towering over the mix.
+    if (bar % kSectionBars == 0) add_hit(t, kCrash, section == Section::kBreak ? 48 : 64, bar, 0);
     if (bar == kBarCount - 1) {
       add_turnaround_fill(t, bar);
     } else if (bar % kSectionBars == kSectionBars - 1) {
