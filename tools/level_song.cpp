@@ -52,11 +52,11 @@ constexpr int kTomFill[8] = {50, 50, 48, 48, 47, 45, 43, 41};
 // Channel volumes (controller 7) set the mix: the song sits near -20 dBFS RMS in the game,
 // leaving the effects room above it, and the lead and the sparkle, which share the laser's
 // register, sit back so a shot cuts through them.
-constexpr int kLeadVolume = 43;
-constexpr int kBassVolume = 55;
-constexpr int kPadVolume = 37;
-constexpr int kArpVolume = 25;
-constexpr int kDrumVolume = 52;
+constexpr int kLeadVolume = 38;
+constexpr int kBassVolume = 49;
+constexpr int kPadVolume = 33;
+constexpr int kArpVolume = 22;
+constexpr int kDrumVolume = 46;
 
 struct MidiEvent {
   int pulse;

@@ -128,7 +128,7 @@ Samples explosion_boom() {
     rumble2 = low_pass(rumble2, rumble, 110.0);
     const double attack = t < kAttack ? 0.5 - 0.5 * std::cos(kPi * t / kAttack) : 1.0;
     const double body = 2.4 * blast2 * std::exp(-t / 0.20) + 12.0 * rumble2 * std::exp(-t / 0.30);
-    s[i] = std::tanh(2.2 * attack * body);
+    s[i] = std::tanh(2.8 * attack * body);
   }
   return s;
 }
