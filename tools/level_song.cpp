@@ -184,9 +184,10 @@ void add_message(Track& track, int pulse, int order, int status, int data1, int 
 }
 
 // Notes release a little early so repeated pitches re-strike cleanly and nothing rings
-// past the loop point.
+// past the loop point; never more than a thirty-second early, or long chords leave a hole
+// before the next bar.
 void add_note(Track& track, int channel, int pitch, int velocity, int start, int length) {
-  const int release = start + length - std::max(6, length / 8);
+  const int release = start + length - std::clamp(length / 8, 6, kStep / 2);
   add_message(track, start, 2, 0x90 | channel, pitch, clamp_velocity(velocity));
   add_message(track, release, 1, 0x80 | channel, pitch, 0);
 }

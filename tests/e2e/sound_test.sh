@@ -12,7 +12,7 @@ source "$(dirname "$0")/lib.sh"
 capture="$work/capture.raw"
 bytes_per_second=$((44100 * 2 * 2))
 song_seconds=102.4
-# Music measures -17 to -23 dBFS; silence is -120, the quietest mixer noise far below -60.
+# Music measures -18 to -28 dBFS a quarter second; silence is -120, mixer noise below -60.
 music_floor=-35
 
 # ALSA in a private home writes all the game plays to $capture, converted to 16-bit 44100 Hz
