@@ -9,8 +9,10 @@ namespace {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
-// Rows over which the picture fades to black, so scrolling it over a black screen shows no seam.
+// Rows and columns over which the picture fades to black, so neither its scrolling top and
+// bottom nor its fixed sides show a seam against the black screen around it.
 constexpr double kEdgeFadeRows = 64.0;
+constexpr double kEdgeFadeColumns = 56.0;
 constexpr uint32_t kNebulaSeed = 1999u;
 
 struct Planet {
@@ -97,8 +99,9 @@ void scatter_far_stars(std::vector<Rgb>& image) {
   }
 }
 
-double edge_fade(int y) {
-  return smoothstep(0.0, kEdgeFadeRows, y) * smoothstep(0.0, kEdgeFadeRows, kHeight - 1 - y);
+double edge_fade(int x, int y) {
+  return smoothstep(0.0, kEdgeFadeRows, y) * smoothstep(0.0, kEdgeFadeRows, kHeight - 1 - y) *
+         smoothstep(0.0, kEdgeFadeColumns, x) * smoothstep(0.0, kEdgeFadeColumns, kWidth - 1 - x);
 }
 
 std::vector<Rgb> paint_backdrop() {
@@ -125,7 +128,7 @@ bool write_backdrop(const std::string& path) {
     const std::vector<Rgb> image = paint_backdrop();
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        const Rgb c = rgb_scale(image[y * kWidth + x], edge_fade(y));
+        const Rgb c = rgb_scale(image[y * kWidth + x], edge_fade(x, y));
         const double d = dither(x, y);
         putpixel(canvas, x, y, solid_colour(Rgb{c.r + d, c.g + d, c.b + d}));
       }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,9 +20,13 @@ constexpr int kPulsesPerQuarter = 192;
 constexpr int kStep = kPulsesPerQuarter / 4;  // one sixteenth note
 constexpr int kStepsPerBar = 16;
 constexpr int kBar = kStep * kStepsPerBar;
-constexpr int kBarCount = 24;
+constexpr int kSectionBars = 8;
+constexpr int kSectionCount = 8;
+constexpr int kBarCount = kSectionBars * kSectionCount;
 constexpr int kSongEnd = kBar * kBarCount;
-constexpr int kMicrosPerQuarter = 400000;  // 150 BPM: 24 bars of 4/4 last exactly 38.4 s
+// 150 BPM: 64 bars of 4/4 last exactly 102.4 s, so a player hears the loop come round
+// less than once a minute.
+constexpr int kMicrosPerQuarter = 400000;
 
 // Channels and the freepats programs that back them (programs counted from 0).
 constexpr int kLeadChannel = 0;
@@ -40,7 +46,17 @@ constexpr int kClap = 39;
 constexpr int kClosedHat = 42;
 constexpr int kOpenHat = 46;
 constexpr int kCrash = 49;
+constexpr int kRide = 51;
 constexpr int kTomFill[8] = {50, 50, 48, 48, 47, 45, 43, 41};
+
+// Channel volumes (controller 7) set the mix: the song sits near -20 dBFS RMS in the game,
+// leaving the effects room above it, and the lead and the sparkle, which share the laser's
+// register, sit back so a shot cuts through them.
+constexpr int kLeadVolume = 38;
+constexpr int kBassVolume = 49;
+constexpr int kPadVolume = 33;
+constexpr int kArpVolume = 22;
+constexpr int kDrumVolume = 46;
 
 struct MidiEvent {
   int pulse;
@@ -63,10 +79,13 @@ const Chord kG{43, {55, 59, 62}, {67, 71, 74, 79}};
 const Chord kE{40, {56, 59, 64}, {68, 71, 76, 80}};
 const Chord kDm{38, {57, 62, 65}, {69, 74, 77, 81}};
 
-// Verse, lift, verse again; the closing E major pulls straight back into the opening A minor.
-const Chord* const kProgression[kBarCount] = {&kAm, &kF, &kC,  &kG,  &kAm, &kF, &kG, &kE,
-                                              &kF,  &kG, &kAm, &kAm, &kDm, &kG, &kC, &kE,
-                                              &kAm, &kF, &kC,  &kG,  &kAm, &kF, &kG, &kE};
+using Progression = const Chord* const[kSectionBars];
+
+// Every section closes on E major, which pulls into the A minor or D minor that opens the
+// next one, and from the last bar back round to the first.
+const Progression kVerseChords = {&kAm, &kF, &kC, &kG, &kAm, &kF, &kG, &kE};
+const Progression kLiftChords = {&kF, &kG, &kAm, &kAm, &kDm, &kG, &kC, &kE};
+const Progression kBreakChords = {&kDm, &kAm, &kF, &kC, &kDm, &kAm, &kF, &kE};
 
 struct Note {
   int step;
@@ -76,7 +95,7 @@ struct Note {
 
 using BarMelody = std::vector<Note>;
 
-const BarMelody kVerseTune[8] = {
+const BarMelody kVerseTune[kSectionBars] = {
     {{0, 2, 69}, {2, 2, 69}, {4, 2, 72}, {6, 4, 76}, {10, 2, 74}, {12, 4, 72}},
     {{0, 3, 77}, {3, 3, 76}, {6, 2, 72}, {8, 6, 69}, {14, 2, 72}},
     {{0, 2, 79}, {2, 2, 76}, {4, 2, 72}, {6, 4, 76}, {10, 2, 79}, {12, 4, 79}},
@@ -87,7 +106,7 @@ const BarMelody kVerseTune[8] = {
     {{0, 6, 76}, {6, 2, 74}, {8, 4, 71}, {12, 4, 68}},
 };
 
-const BarMelody kLiftTune[8] = {
+const BarMelody kLiftTune[kSectionBars] = {
     {{0, 6, 81}, {6, 2, 79}, {8, 8, 77}},
     {{0, 6, 79}, {6, 2, 77}, {8, 4, 74}, {12, 4, 79}},
     {{0, 12, 76}, {12, 2, 79}, {14, 2, 81}},
@@ -98,23 +117,78 @@ const BarMelody kLiftTune[8] = {
     {{0, 8, 80}, {8, 2, 76}, {10, 2, 80}, {12, 4, 83}},
 };
 
-enum class Section { kVerse, kLift, kFinale };
+// The breakdown's slow song: long chord tones with a passing note between them.
+const BarMelody kBreakTune[kSectionBars] = {
+    {{0, 6, 77}, {6, 2, 76}, {8, 8, 74}}, {{0, 6, 72}, {6, 2, 71}, {8, 8, 69}},
+    {{0, 4, 69}, {4, 4, 72}, {8, 8, 77}}, {{0, 12, 76}, {12, 4, 72}},
+    {{0, 6, 74}, {6, 2, 76}, {8, 8, 77}}, {{0, 6, 76}, {6, 2, 74}, {8, 8, 72}},
+    {{0, 4, 72}, {4, 4, 69}, {8, 8, 65}}, {{0, 8, 68}, {8, 8, 71}},
+};
 
-Section section_of(int bar) {
-  if (bar < 8) return Section::kVerse;
-  if (bar < 16) return Section::kLift;
-  return Section::kFinale;
+enum class Section { kVerse, kVerseAgain, kLift, kLiftHarmony, kFinale, kBreak };
+
+// Verse, lift and a harmonised finale; a breakdown; then round again with more in each part,
+// a second breakdown and the finale that leads back to the top.
+const Section kForm[kSectionCount] = {Section::kVerse, Section::kLift,       Section::kFinale,
+                                      Section::kBreak, Section::kVerseAgain, Section::kLiftHarmony,
+                                      Section::kBreak, Section::kFinale};
+
+Section section_of(int bar) { return kForm[bar / kSectionBars]; }
+
+bool is_lift(Section s) { return s == Section::kLift || s == Section::kLiftHarmony; }
+
+const Chord& chord_of(int bar) {
+  const Section s = section_of(bar);
+  const Progression& chords =
+      is_lift(s) ? kLiftChords : (s == Section::kBreak ? kBreakChords : kVerseChords);
+  return *chords[bar % kSectionBars];
 }
+
+const BarMelody& tune_of(int bar) {
+  const Section s = section_of(bar);
+  if (is_lift(s)) return kLiftTune[bar % kSectionBars];
+  if (s == Section::kBreak) return kBreakTune[bar % kSectionBars];
+  return kVerseTune[bar % kSectionBars];
+}
+
+// A player's small, unrepeatable differences in touch, from a fixed hash so every build
+// writes the same song: -spread .. +spread.
+int touch(int bar, int step, int part, int spread) {
+  uint32_t h = static_cast<uint32_t>(bar * 7919 + step * 104729 + part * 15485863) ^ 0x9E3779B9u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<int>(h % static_cast<uint32_t>(2 * spread + 1)) - spread;
+}
+
+// Weight of a sixteenth within the bar: the downbeat leans hardest, then beat three, then
+// beats two and four, the off-beat eighths, and the sixteenths between them least.
+int metric_weight(int step) {
+  if (step == 0) return 8;
+  if (step == 8) return 5;
+  if (step % 4 == 0) return 2;
+  if (step % 2 == 0) return -3;
+  return -7;
+}
+
+// Four-bar phrases rise to their third bar and fall back, as a phrase is breathed.
+int phrase_arc(int bar) {
+  static const int kArc[4] = {0, 4, 8, -2};
+  return kArc[bar % 4];
+}
+
+int clamp_velocity(int v) { return std::clamp(v, 1, 127); }
 
 void add_message(Track& track, int pulse, int order, int status, int data1, int data2) {
   track.push_back(MidiEvent{pulse, order, {status, data1, data2}});
 }
 
 // Notes release a little early so repeated pitches re-strike cleanly and nothing rings
-// past the loop point.
+// past the loop point; never more than a thirty-second early, or long chords leave a hole
+// before the next bar.
 void add_note(Track& track, int channel, int pitch, int velocity, int start, int length) {
-  const int release = start + length - std::max(6, length / 8);
-  add_message(track, start, 2, 0x90 | channel, pitch, velocity);
+  const int release = start + length - std::clamp(length / 8, 6, kStep / 2);
+  add_message(track, start, 2, 0x90 | channel, pitch, clamp_velocity(velocity));
   add_message(track, release, 1, 0x80 | channel, pitch, 0);
 }
 
@@ -125,133 +199,216 @@ void set_up_channel(Track& track, int channel, int program, int volume, int pan,
   add_message(track, 0, 0, 0xB0 | channel, 91, reverb);
 }
 
-// A natural-minor third below, for the doubled lead in the finale.
-int third_below(int pitch) {
-  static const int kScale[] = {0, 2, 3, 5, 7, 8, 10};  // A minor, from A
-  const int relative = pitch - 57;
-  const int octave = relative / 12;
-  const int degree = static_cast<int>(std::find(kScale, kScale + 7, relative % 12) - kScale);
-  if (degree == 7) return pitch - 4;
-  const int lower = degree - 2;
-  return 57 + octave * 12 + (lower < 0 ? kScale[lower + 7] - 12 : kScale[lower]);
+// The second voice of a harmonised lead: the nearest tone of the bar's chord at least a
+// minor third below the tune, so the two voices never rub a second against each other or
+// against the pad.
+int chord_tone_below(int pitch, const Chord& chord) {
+  for (int below = pitch - 3; below > pitch - 12; --below) {
+    for (int tone : chord.pad) {
+      if ((below - tone) % 12 == 0) return below;
+    }
+  }
+  return pitch - 12;
+}
+
+int lead_level(Section s) {
+  switch (s) {
+    case Section::kVerse:
+      return 84;
+    case Section::kVerseAgain:
+      return 90;
+    case Section::kLift:
+    case Section::kLiftHarmony:
+      return 96;
+    case Section::kFinale:
+      return 100;
+    case Section::kBreak:
+      return 74;
+  }
+  return 90;
 }
 
 Track lead_track() {
   Track t;
-  set_up_channel(t, kLeadChannel, kSquareLead, 108, 64, 40);
+  set_up_channel(t, kLeadChannel, kSquareLead, kLeadVolume, 64, 40);
   for (int bar = 0; bar < kBarCount; ++bar) {
     const Section section = section_of(bar);
-    const BarMelody& tune = section == Section::kLift ? kLiftTune[bar % 8] : kVerseTune[bar % 8];
-    const bool harmonise = section == Section::kFinale && kProgression[bar] != &kE;
-    for (const Note& n : tune) {
+    const bool harmonise = section == Section::kFinale || section == Section::kLiftHarmony;
+    for (const Note& n : tune_of(bar)) {
       const int start = bar * kBar + n.step * kStep;
-      add_note(t, kLeadChannel, n.pitch, 104, start, n.length * kStep);
-      if (harmonise) add_note(t, kLeadChannel, third_below(n.pitch), 70, start, n.length * kStep);
+      // Held notes are leant on; the last bar of a phrase tails away towards its end.
+      int velocity = lead_level(section) + metric_weight(n.step) + phrase_arc(bar) +
+                     (n.length >= 6 ? 4 : 0) + touch(bar, n.step, kLeadChannel, 3);
+      if (bar % 4 == 3) velocity -= n.step / 3;
+      add_note(t, kLeadChannel, n.pitch, velocity, start, n.length * kStep);
+      if (harmonise) {
+        add_note(t, kLeadChannel, chord_tone_below(n.pitch, chord_of(bar)), velocity - 26, start,
+                 n.length * kStep);
+      }
     }
   }
   return t;
 }
 
-// Driving eighth-note bass: root, octave jumps and a fifth to push into the next bar.
+// Driving eighth-note bass (root, octave jumps and a fifth to push into the next bar); in
+// the breakdown it holds half notes under the slow tune.
 Track bass_track() {
   static const int kPattern[8] = {0, 0, 12, 0, 0, 12, 0, 7};
   Track t;
-  set_up_channel(t, kBassChannel, kSynthBass, 112, 64, 10);
+  set_up_channel(t, kBassChannel, kSynthBass, kBassVolume, 64, 10);
   for (int bar = 0; bar < kBarCount; ++bar) {
+    const int root = chord_of(bar).bass_root;
+    const Section section = section_of(bar);
+    if (section == Section::kBreak) {
+      add_note(t, kBassChannel, root, 96 + touch(bar, 0, kBassChannel, 3), bar * kBar, kBar / 2);
+      add_note(t, kBassChannel, root + (bar % 2 == 0 ? 12 : 7), 82 + touch(bar, 8, kBassChannel, 3),
+               bar * kBar + kBar / 2, kBar / 2);
+      continue;
+    }
+    const int lift = section == Section::kVerse ? -6 : (section == Section::kFinale ? 4 : 0);
     for (int eighth = 0; eighth < 8; ++eighth) {
-      const int velocity = eighth % 2 == 0 ? 108 : 88;
-      add_note(t, kBassChannel, kProgression[bar]->bass_root + kPattern[eighth], velocity,
-               bar * kBar + eighth * 2 * kStep, 2 * kStep);
+      const int step = eighth * 2;
+      const int velocity = 88 + lift + metric_weight(step) + (kPattern[eighth] != 0 ? 5 : 0) +
+                           touch(bar, step, kBassChannel, 3);
+      add_note(t, kBassChannel, root + kPattern[eighth], velocity, bar * kBar + step * kStep,
+               2 * kStep);
     }
   }
   return t;
 }
 
+// Whole-bar chords that swell through each section and open up in the breakdown.
 Track pad_track() {
   Track t;
-  set_up_channel(t, kPadChannel, kHaloPad, 78, 44, 70);
+  set_up_channel(t, kPadChannel, kHaloPad, kPadVolume, 44, 70);
   for (int bar = 0; bar < kBarCount; ++bar) {
-    for (int pitch : kProgression[bar]->pad) add_note(t, kPadChannel, pitch, 76, bar * kBar, kBar);
+    const int swell = (bar % kSectionBars) * 2 + (section_of(bar) == Section::kBreak ? 14 : 0);
+    for (int pitch : chord_of(bar).pad) {
+      add_note(t, kPadChannel, pitch, 62 + swell + touch(bar, pitch, kPadChannel, 2), bar * kBar,
+               kBar);
+    }
   }
   return t;
 }
 
-// Sixteenth-note chord sparkle that joins from the lift onwards to build energy.
+// Sixteenth-note chord sparkle that joins from the lift onwards to build energy; each bar
+// climbs to its third beat and falls back.
 Track arpeggio_track() {
   static const int kOrder[8] = {0, 1, 2, 3, 2, 1, 2, 3};
   Track t;
-  set_up_channel(t, kArpChannel, kCrystal, 70, 88, 60);
-  for (int bar = 8; bar < kBarCount; ++bar) {
+  set_up_channel(t, kArpChannel, kCrystal, kArpVolume, 88, 60);
+  for (int bar = 0; bar < kBarCount; ++bar) {
+    const Section section = section_of(bar);
+    if (section == Section::kVerse) continue;
+    const int level = section == Section::kBreak ? 46 : (section == Section::kVerseAgain ? 50 : 56);
     for (int step = 0; step < kStepsPerBar; ++step) {
-      const int velocity = step % 4 == 0 ? 72 : 54;
-      add_note(t, kArpChannel, kProgression[bar]->sparkle[kOrder[step % 8]], velocity,
+      const int contour = 8 - std::abs(step - 8);
+      const int velocity =
+          level + contour + (step % 4 == 0 ? 10 : 0) + touch(bar, step, kArpChannel, 4);
+      add_note(t, kArpChannel, chord_of(bar).sparkle[kOrder[step % 8]], velocity,
                bar * kBar + step * kStep, kStep);
     }
   }
   return t;
 }
 
+// Off-beat sixteenths on the kit sit a little late, which gives the groove its lilt.
+constexpr int kLilt = 4;
+
 void add_hit(Track& t, int drum, int velocity, int bar, int step) {
-  add_note(t, kDrumChannel, drum, velocity, bar * kBar + step * kStep, kStep);
+  const int late = step % 2 == 1 ? kLilt : 0;
+  add_note(t, kDrumChannel, drum, velocity + touch(bar, step, drum, 4),
+           bar * kBar + step * kStep + late, kStep - late);
 }
 
 void add_hats(Track& t, int bar, bool busy) {
   for (int step = 0; step < kStepsPerBar; ++step) {
     const bool open_hat = step == 14 && bar % 2 == 1;
     if (open_hat) {
-      add_hit(t, kOpenHat, 86, bar, step);
-    } else if (step % 2 == 0) {
-      add_hit(t, kClosedHat, step % 4 == 2 ? 92 : 72, bar, step);
+      add_hit(t, kOpenHat, 80, bar, step);
+    } else if (step % 4 == 2) {
+      add_hit(t, kClosedHat, 84, bar, step);
+    } else if (step % 4 == 0) {
+      add_hit(t, kClosedHat, step == 0 ? 72 : 64, bar, step);
     } else if (busy) {
-      add_hit(t, kClosedHat, 48, bar, step);
+      add_hit(t, kClosedHat, step == 15 ? 50 : 40, bar, step);
     }
   }
 }
 
 void add_backbeat(Track& t, int bar, Section section) {
-  add_hit(t, kKick, 118, bar, 0);
-  add_hit(t, kKick, 108, bar, 8);
-  if (bar % 2 == 1) add_hit(t, kKick, 96, bar, 10);
-  if (section != Section::kVerse) add_hit(t, kKick, 92, bar, 6);
-  add_hit(t, kSnare, 110, bar, 4);
-  add_hit(t, kSnare, 112, bar, 12);
+  add_hit(t, kKick, 114, bar, 0);
+  add_hit(t, kKick, 100, bar, 8);
+  if (bar % 2 == 1) add_hit(t, kKick, 86, bar, 10);
+  if (section != Section::kVerse) add_hit(t, kKick, 80, bar, 6);
+  add_hit(t, kSnare, 102, bar, 4);
+  add_hit(t, kSnare, 110, bar, 12);
+  // Ghost notes: the snare brushed between the beats.
+  if (section != Section::kVerse) {
+    add_hit(t, kSnare, 36, bar, 7);
+    if (bar % 2 == 0) add_hit(t, kSnare, 32, bar, 14);
+  }
   if (section == Section::kFinale) {
-    add_hit(t, kClap, 90, bar, 4);
-    add_hit(t, kClap, 90, bar, 12);
+    add_hit(t, kClap, 84, bar, 4);
+    add_hit(t, kClap, 92, bar, 12);
   }
 }
 
-// Snare run into the next section.
+// Half time under the breakdown: kick on one, snare on three, the ride counting quarters.
+void add_half_time(Track& t, int bar, bool snare) {
+  add_hit(t, kKick, 100, bar, 0);
+  if (bar % 2 == 1) add_hit(t, kKick, 74, bar, 14);
+  if (snare) add_hit(t, kSnare, 88, bar, 8);
+  for (int step = 0; step < kStepsPerBar; step += 4) {
+    add_hit(t, kRide, step == 0 ? 76 : 60, bar, step);
+  }
+}
+
+// Snare run into the next section, growing louder to its last stroke.
 void add_snare_fill(Track& t, int bar) {
+  if (section_of(bar) == Section::kBreak) {
+    add_half_time(t, bar, false);
+    for (int step = 8; step < kStepsPerBar; ++step)
+      add_hit(t, kSnare, 50 + (step - 8) * 8, bar, step);
+    return;
+  }
   add_backbeat(t, bar, section_of(bar));
   add_hats(t, bar, false);
-  for (int step = 13; step < kStepsPerBar; ++step) add_hit(t, kSnare, 80 + step * 2, bar, step);
+  for (int step = 13; step < kStepsPerBar; ++step)
+    add_hit(t, kSnare, 84 + (step - 13) * 10, bar, step);
 }
 
 // Descending toms across the last two beats lead the loop back to its first bar.
 void add_turnaround_fill(Track& t, int bar) {
-  add_hit(t, kKick, 118, bar, 0);
-  add_hit(t, kSnare, 110, bar, 4);
-  add_hit(t, kKick, 100, bar, 6);
-  for (int step = 0; step < 8; step += 2) add_hit(t, kClosedHat, 80, bar, step);
-  for (int i = 0; i < 8; ++i) add_hit(t, kTomFill[i], 96 + i * 3, bar, 8 + i);
-  add_hit(t, kKick, 104, bar, 8);
+  add_hit(t, kKick, 114, bar, 0);
+  add_hit(t, kSnare, 104, bar, 4);
+  add_hit(t, kKick, 92, bar, 6);
+  for (int step = 0; step < 8; step += 2)
+    add_hit(t, kClosedHat, step % 4 == 2 ? 80 : 66, bar, step);
+  for (int i = 0; i < 8; ++i) add_hit(t, kTomFill[i], 86 + i * 4, bar, 8 + i);
+  add_hit(t, kKick, 100, bar, 8);
   add_hit(t, kKick, 104, bar, 12);
 }
 
 Track drum_track() {
   Track t;
-  set_up_channel(t, kDrumChannel, 0, 104, 64, 30);
+  set_up_channel(t, kDrumChannel, 0, kDrumVolume, 64, 30);
   for (int bar = 0; bar < kBarCount; ++bar) {
     const Section section = section_of(bar);
-    if (bar % 8 == 0) add_hit(t, kCrash, 100, bar, 0);
+    // The crash patch rings far louder than the rest of the kit: touched lightly, it marks
+    // the section without towering over the mix.
+    if (bar % kSectionBars == 0) add_hit(t, kCrash, section == Section::kBreak ? 48 : 64, bar, 0);
     if (bar == kBarCount - 1) {
       add_turnaround_fill(t, bar);
-    } else if (bar % 8 == 7) {
+    } else if (bar % kSectionBars == kSectionBars - 1) {
       add_snare_fill(t, bar);
+    } else if (section == Section::kBreak) {
+      add_half_time(t, bar, true);
     } else {
       add_backbeat(t, bar, section);
-      add_hats(t, bar, section == Section::kFinale);
+      add_hats(t, bar,
+               section == Section::kFinale || section == Section::kVerseAgain ||
+                   section == Section::kLiftHarmony);
     }
   }
   return t;

@@ -103,30 +103,32 @@ Samples hit_crunch() {
     const double crack = (held - 0.6 * body) * std::exp(-t / 0.028);
     thump_phase += 2.0 * kPi * (48.0 + 150.0 * std::exp(-t / 0.025)) / kSampleRate;
     const double thump = std::sin(thump_phase) * std::exp(-t / 0.07);
-    s[i] = std::tanh(1.8 * (0.8 * crack + 1.0 * thump));
+    s[i] = std::tanh(2.4 * (0.8 * crack + 1.0 * thump));
   }
   return s;
 }
 
-// Explosion: noise through a closing low-pass, a rolling rumble and a sub-bass boom.
+// Explosion: a swell of darkening noise over a deep rumble. One collision often starts it
+// two to four times within 150 ms, so it has no sharp front to repeat as a stutter: the
+// attack rises over 70 ms and the body dies away slowly, so copies started a few dozen
+// milliseconds apart sum into one larger swell. The rumble is noise, not a tone, so
+// overlapping copies add up instead of beating against each other.
 Samples explosion_boom() {
+  constexpr double kAttack = 0.07;
   Samples s = silence(0.85);
   Rng rng{0xB00B1E5ull};
-  double blast = 0.0, blast2 = 0.0, rumble = 0.0, rumble2 = 0.0, boom_phase = 0.0;
+  double blast = 0.0, blast2 = 0.0, rumble = 0.0, rumble2 = 0.0;
   for (size_t i = 0; i < s.size(); ++i) {
     const double t = time_of(i);
     const double noise = white_noise(rng);
-    const double cutoff = 140.0 + 2600.0 * std::exp(-t / 0.10);
+    const double cutoff = 160.0 + 1900.0 * std::exp(-t / 0.16);
     blast = low_pass(blast, noise, cutoff);
     blast2 = low_pass(blast2, blast, cutoff);
-    rumble = low_pass(rumble, noise, 180.0);
-    rumble2 = low_pass(rumble2, rumble, 180.0);
-    const double wobble = 0.6 + 0.8 * value_noise(t * 30.0, 0.5, 77u);
-    boom_phase += 2.0 * kPi * (30.0 + 40.0 * std::exp(-t / 0.12)) / kSampleRate;
-    const double boom = std::sin(boom_phase) * std::exp(-t / 0.22);
-    const double body =
-        2.2 * blast2 * std::exp(-t / 0.16) + 9.0 * rumble2 * wobble * std::exp(-t / 0.32);
-    s[i] = std::tanh(1.4 * (body + 0.6 * boom));
+    rumble = low_pass(rumble, noise, 110.0);
+    rumble2 = low_pass(rumble2, rumble, 110.0);
+    const double attack = t < kAttack ? 0.5 - 0.5 * std::cos(kPi * t / kAttack) : 1.0;
+    const double body = 2.4 * blast2 * std::exp(-t / 0.20) + 12.0 * rumble2 * std::exp(-t / 0.30);
+    s[i] = std::tanh(2.8 * attack * body);
   }
   return s;
 }

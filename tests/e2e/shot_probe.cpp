@@ -5,11 +5,16 @@
 //   shot_probe count SHOT.ppm X0 Y0 X1 Y1 R G B       pixels of that colour within the box
 //   shot_probe reds SHOT.ppm X0 Y0 X1 Y1              pixels of any strong red within the box
 //                                                     (red 200 or more, green and blue 64 or less)
+//   shot_probe columns SHOT.ppm X0 Y0 X1 Y1           per column of the box, "x brightness":
+//                                                     the median over its rows of the
+//                                                     brightest channel (0-255), so a star,
+//                                                     a rock or a laser crossing it does not count
 //
 // Colours are compared as the 16-bit screen holds them (5-6-5), so the X server's widening
 // back to 8 bits per channel does not matter.
 #include <allegro.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -127,6 +132,24 @@ static int CountReds(const Shot& shot, int x0, int y0, int x1, int y1) {
   return 0;
 }
 
+static int Columns(const Shot& shot, int x0, int y0, int x1, int y1) {
+  for (int x = x0; x <= x1; x++) {
+    std::vector<int> column;
+    for (int y = y0; y <= y1; y++) {
+      int c = At(shot, x, y);
+      if (c < 0) continue;
+      // Widened back to 0-255 the way the X server does, by repeating the top bits.
+      int r = (c >> 11) << 3 | (c >> 13), g = ((c >> 5) & 63) << 2 | ((c >> 9) & 3),
+          b = (c & 31) << 3 | ((c >> 2) & 7);
+      column.push_back(std::max({r, g, b}));
+    }
+    if (column.empty()) continue;
+    std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
+    std::printf("%d %d\n", x, column[column.size() / 2]);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   Shot shot;
   if (argc >= 3 && !ReadPpm(argv[2], shot)) {
@@ -146,6 +169,10 @@ int main(int argc, char** argv) {
     return CountReds(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                      std::atoi(argv[6]));
   }
-  std::fprintf(stderr, "usage: shot_probe find|count|reds SHOT.ppm ...\n");
+  if (argc == 7 && std::strcmp(argv[1], "columns") == 0) {
+    return Columns(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                   std::atoi(argv[6]));
+  }
+  std::fprintf(stderr, "usage: shot_probe find|count|reds|columns SHOT.ppm ...\n");
   return 2;
 }

@@ -11,8 +11,8 @@ source "$(dirname "$0")/lib.sh"
 
 capture="$work/capture.raw"
 bytes_per_second=$((44100 * 2 * 2))
-song_seconds=38.4
-# Music measures -12 to -18 dBFS; silence is -120, the quietest mixer noise far below -60.
+song_seconds=102.4
+# Music measures -18 to -28 dBFS a quarter second; silence is -120, mixer noise below -60.
 music_floor=-35
 
 # ALSA in a private home writes all the game plays to $capture, converted to 16-bit 44100 Hz
@@ -80,8 +80,10 @@ wait_until 10 has_captured "$heard_by" || fail "the capture stalled at $(capture
 # Measured: music alone matches the laser at 0.15 at best, shots over it at 0.46 to 0.94.
 read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" 0 "$pressed_at")
 above 0.3 "$score" || fail "a laser sound ($score at $at s) before Space was pressed at $pressed_at s"
+echo "best laser match before Space: $score"
 read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" "$pressed_at" "$heard_by")
 above "$score" 0.4 || fail "no laser sound after Space at $pressed_at s (best match $score at $at s)"
+echo "best laser match after Space: $score"
 above "$(awk -v p="$pressed_at" 'BEGIN { print p + 1.5 }')" "$at" ||
   fail "the laser sounded only at $at s, Space was pressed at $pressed_at s"
 
@@ -89,7 +91,7 @@ echo "# the song loops on past its end, \"Game Over\" included"
 # Left where it starts, the ship is struck until its shields are gone.
 wait_until 120 game_over_shown || fail "the ship was never destroyed"
 # The song's end comes by the clock; a song that stopped there leaves the capture silent.
-wait_until 60 played_for "$(awk -v s=$song_seconds 'BEGIN { print s + 1.5 }')" ||
+wait_until 150 played_for "$(awk -v s=$song_seconds 'BEGIN { print s + 1.5 }')" ||
   fail "the game has not run for the length of the song"
 mark=$(captured_seconds)
 until_s=$(awk -v m="$mark" 'BEGIN { print m + 2 }')
