@@ -5,7 +5,7 @@
 # silence: those gaps are the dropouts measured here, with the mix's levels. sox playing a
 # generated tone through the same path is the control. Everything is measured twice: with
 # the machine otherwise idle, and with one core held busy by a loop, as a desktop with a
-# browser open would be. About four and a half minutes.
+# browser open would be. About four minutes.
 set -uo pipefail
 GAME=$1
 PROBE=$2
@@ -22,8 +22,8 @@ data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
 # Lengths of play (seconds of sound measured in each run).
-alone_seconds=${BED_TRY:-62}
-loaded_seconds=${BED_TRY2:-30}
+alone_seconds=62
+loaded_seconds=30
 
 # The mix the game aims for; they hold only with its balanced assets.
 max_clipped=0
