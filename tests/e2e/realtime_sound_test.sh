@@ -14,7 +14,10 @@ AUDIO=$3
 # The server and its session manager talk over D-Bus; CI has no session bus (and may have no
 # system bus or /run/user): a private one, which ends with this script.
 if [[ -z "${STARSHOAL_PRIVATE_BUS:-}" ]]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (Debian package dbus)" >&2; exit 1; }
+  if ! command -v dbus-run-session >/dev/null; then
+    echo "FAIL: dbus-run-session is missing (Debian package dbus)" >&2
+    exit 1
+  fi
   STARSHOAL_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
@@ -82,8 +85,8 @@ EOF
 }
 
 recorded_seconds() {
-  awk -v b="$(stat -c %s "$recording" 2>/dev/null || echo 0)" -v h=$wav_header -v r=$bytes_per_second \
-    'BEGIN { s = (b - h) / r; printf "%.3f\n", (s > 0 ? s : 0) }'
+  awk -v b="$(stat -c %s "$recording" 2>/dev/null || echo 0)" -v h=$wav_header \
+    -v r=$bytes_per_second 'BEGIN { s = (b - h) / r; printf "%.3f\n", (s > 0 ? s : 0) }'
 }
 
 has_recorded() { awk -v have="$(recorded_seconds)" -v want="$1" 'BEGIN { exit !(have >= want) }'; }
@@ -142,7 +145,8 @@ play_game() {
   local name=$1 seconds=$2
   start_recording "$name"
   start_game "$data_dir"
-  wait_until 20 heard || fail "$name: no sound reached the server in 20 s (is ALSA's default PipeWire, package pipewire-alsa?)"
+  wait_until 20 heard ||
+    fail "$name: no sound reached the server in 20 s (is ALSA's default PipeWire: pipewire-alsa?)"
   local onset end ticks0 t0
   read -r onset _ < <(sound_span)
   end=$(awk -v o="$onset" -v s="$seconds" 'BEGIN { print o + s }')
@@ -159,7 +163,7 @@ play_game() {
     esac
     step=$((step + 1))
   done
-  local quit_at cpu
+  local quit_at cpu fps
   quit_at=$(recorded_seconds)
   cpu=$(awk -v t="$(cpu_ticks "$game_pid")" -v t0="$ticks0" -v hz="$(getconf CLK_TCK)" \
     -v w="$(now)" -v w0="$t0" 'BEGIN { printf "%.0f\n", 100 * (t - t0) / hz / (w - w0) }')
@@ -167,7 +171,8 @@ play_game() {
   hold_key Escape 0.2
   wait_game_exit 15
   stop_recording
-  echo "$name: the game, sound from $onset s, asked to quit at $quit_at s; CPU ${cpu}% of a core, FPS readout $fps"
+  echo "$name: the game, sound from $onset s, asked to quit at $quit_at s;" \
+    "CPU ${cpu}% of a core, FPS readout $fps"
   measure "$name" "$onset" "$quit_at"
   echo "cpu $cpu" >>"$work/$name.figures"
 }
@@ -182,21 +187,25 @@ play_control() {
   local name=$1 seconds=$2
   local tone="$work/control-$seconds.wav"
   # Two gliding tones, never silent, at about the music's level.
-  sox -q -n -r 44100 -c 2 -b 16 "$tone" synth "$seconds" sine 220-880 sine 330-660 gain -18 ||
-    fail "sox cannot make the control tone"
+  sox -q -n -r 44100 -c 2 -b 16 "$tone" synth "$seconds" sine 220-880 sine 330-660 \
+    gain -18 || fail "sox cannot make the control tone"
   start_recording "$name"
   sox -q "$tone" -t alsa default 2>"$work/$name-sox.err" &
   sox_pid=$!
-  wait_until 20 heard || fail "$name: sox's tone never reached the server: $(cat "$work/$name-sox.err")"
-  wait_until $((seconds + 30)) bash -c "! kill -0 $sox_pid 2>/dev/null" || fail "$name: sox did not finish"
+  wait_until 20 heard ||
+    fail "$name: sox's tone never reached the server: $(cat "$work/$name-sox.err")"
+  wait_until $((seconds + 30)) bash -c "! kill -0 $sox_pid 2>/dev/null" ||
+    fail "$name: sox did not finish"
   wait "$sox_pid" 2>/dev/null
   sox_pid=""
   stop_recording
-  # From the tone's first sample to its last: the server may lose the first or last moments of a stream
-  # as it opens or closes (measured: up to 0.3 s), which is no gap in what it plays.
+  # From the tone's first sample to its last: the path may lose the start or the end of a
+  # stream as it opens or closes (measured: 0.2 s on a quiet machine, seconds on an
+  # overloaded one), which is no gap in what it plays.
   local onset end
   read -r onset end < <(sound_span)
-  echo "$name: the CONTROL, sox playing a ${seconds} s tone through ALSA into PipeWire; expected to show 0 dropouts"
+  echo "$name: the CONTROL, sox playing a ${seconds} s tone through ALSA into PipeWire;" \
+    "expected to show 0 dropouts"
   measure "$name" "$onset" "$end"
 }
 
@@ -204,13 +213,17 @@ play_control() {
 effect_levels() {
   local name=$1 file=$2 min_score=$3 from=$4 to=$5
   sox -q "$data_dir/$file" -r $rate "$work/$file" || fail "cannot resample $file"
-  "$AUDIO" effects "$recording" "$work/$file" "$from" "$to" "$min_score" >"$work/$name.effects" ||
-    fail "cannot find $file in the recording"
-  read -r _ count median_over_rms min_over_rms median_over_peak < <(grep '^summary' "$work/$name.effects")
+  "$AUDIO" effects "$recording" "$work/$file" "$from" "$to" "$min_score" \
+    >"$work/$name.effects" || fail "cannot find $file in the recording"
+  read -r _ count median_over_rms min_over_rms median_over_peak \
+    < <(grep '^summary' "$work/$name.effects")
   echo "  $file: $count found (match >= $min_score); peak over the music's RMS around it:" \
-    "median $median_over_rms dB, least $min_over_rms dB; over the music's peak: median $median_over_peak dB"
-  grep -v '^summary' "$work/$name.effects" | head -n 8 | sed 's/^/    at score peak music-rms music-peak: /'
-  eval "${name}_count=\$count ${name}_over=\$median_over_rms"
+    "median $median_over_rms dB, least $min_over_rms dB;" \
+    "over the music's peak: median $median_over_peak dB"
+  grep -v '^summary' "$work/$name.effects" | head -n 8 |
+    sed 's/^/    at score peak music-rms music-peak: /'
+  printf -v "${name}_count" '%s' "$count"
+  printf -v "${name}_over" '%s' "$median_over_rms"
 }
 
 # A figure that was never measured passes no check.
@@ -233,7 +246,8 @@ check() {
 started=$(date +%s)
 start_xvfb
 start_sound_server
-echo "# the sound server: PipeWire $(pipewire --version | awk '/libpipewire/ { print $NF; exit }'), null sink at $rate Hz"
+version=$(pipewire --version | awk '/libpipewire/ { print $NF; exit }')
+echo "# the sound server: PipeWire $version, null sink at $rate Hz"
 
 echo "# alone on the machine"
 play_control control_alone $alone_seconds
@@ -250,9 +264,10 @@ play_game game_loaded $loaded_seconds
 stop_load
 
 echo "# results (test ran $(($(date +%s) - started)) s)"
-printf '  %-16s %9s %12s %12s %8s %12s %6s\n' run dropouts "silent ms" "longest ms" clipped "music dBFS" "CPU %"
+row='  %-16s %9s %12s %12s %8s %12s %6s\n'
+printf "$row" run dropouts "silent ms" "longest ms" clipped "music dBFS" "CPU %"
 for run in control_alone game_alone control_loaded game_loaded; do
-  printf '  %-16s %9s %12s %12s %8s %12s %6s\n' "$run" "$(figure $run dropouts)" \
+  printf "$row" "$run" "$(figure $run dropouts)" \
     "$(figure $run dropout_ms_total)" "$(figure $run dropout_ms_longest)" "$(figure $run clipped)" \
     "$(figure $run median_rms_dbfs)" "$(figure $run cpu)"
 done
@@ -268,7 +283,8 @@ check "music at $music dBFS RMS, within $music_rms_low..$music_rms_high" \
   within "$music" $music_rms_low $music_rms_high
 check "hits found ($hit_count) and peaking $effect_over_music_db dB over the music: $hit_over dB" \
   found_and_loud "$hit_count" "$hit_over"
-check "collisions found ($collision_count) and peaking $effect_over_music_db dB over the music: $collision_over dB" \
+check "collisions found ($collision_count) and peaking $effect_over_music_db dB over the music:\
+ $collision_over dB" \
   found_and_loud "$collision_count" "$collision_over"
 
 ((${#failures[@]} == 0)) || fail "${#failures[@]} check(s) failed: ${failures[*]}"
