@@ -37,5 +37,7 @@ void RunTickLoop() {
     }
     Draw();
     frame_count.fetch_add(1);
+    // The library's sound thread needs the display lock each frame holds; unpaused, it starves.
+    rest(LOOP_REST_MS);
   }
 }

@@ -10,6 +10,10 @@ extern std::atomic<bool> close_requested;
 // (while the ship lives), lasers, objects, stars, countdowns, distance.
 void SimulateTick();
 
+// Milliseconds the loop gives up the processor after each frame.
+constexpr int LOOP_REST_MS = 1;
+
 // Runs until Escape (or the close button) is seen at the top of a pass. Each pass
-// simulates every pending tick in order, then draws exactly one frame and counts it.
+// simulates every pending tick in order, then draws exactly one frame, counts it and
+// rests LOOP_REST_MS; ticks that fall due meanwhile are simulated first in the next pass.
 void RunTickLoop();

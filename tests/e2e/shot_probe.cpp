@@ -9,6 +9,9 @@
 //                                                     the median over its rows of the
 //                                                     brightest channel (0-255), so a star,
 //                                                     a rock or a laser crossing it does not count
+//   shot_probe text SHOT.ppm X Y COUNT                 the COUNT characters of white text in the
+//                                                     library's 8x8 font from X, Y ("?" for a
+//                                                     cell that is no character)
 //
 // Colours are compared as the 16-bit screen holds them (5-6-5), so the X server's widening
 // back to 8 bits per channel does not matter.
@@ -150,6 +153,32 @@ static int Columns(const Shot& shot, int x0, int y0, int x1, int y1) {
   return 0;
 }
 
+// Each cell against every printable character as the library's own font draws it.
+static int Text(const Shot& shot, int x0, int y0, int count) {
+  set_color_depth(16);
+  BITMAP* glyph = create_bitmap(8, 8);
+  const int white = makecol16(255, 255, 255);
+  std::string text;
+  for (int k = 0; k < count; k++) {
+    char read = '?';
+    for (char c = ' '; c <= '~' && read == '?'; c++) {
+      clear_to_color(glyph, 0);
+      textprintf_ex(glyph, font, 0, 0, white, 0, "%c", c);
+      bool same = true;
+      for (int y = 0; y < 8 && same; y++) {
+        for (int x = 0; x < 8 && same; x++) {
+          same = (getpixel(glyph, x, y) == white) == (At(shot, x0 + 8 * k + x, y0 + y) == 0xFFFF);
+        }
+      }
+      if (same) read = c;
+    }
+    text += read;
+  }
+  std::printf("%s\n", text.c_str());
+  destroy_bitmap(glyph);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   Shot shot;
   if (argc >= 3 && !ReadPpm(argv[2], shot)) {
@@ -173,6 +202,10 @@ int main(int argc, char** argv) {
     return Columns(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                    std::atoi(argv[6]));
   }
-  std::fprintf(stderr, "usage: shot_probe find|count|reds|columns SHOT.ppm ...\n");
+  if (argc == 6 && std::strcmp(argv[1], "text") == 0) {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    return Text(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  }
+  std::fprintf(stderr, "usage: shot_probe find|count|reds|columns|text SHOT.ppm ...\n");
   return 2;
 }

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "game/loop.h"
 #include "game/ship.h"
@@ -111,5 +112,34 @@ INSTANTIATE_TEST_SUITE_P(Stops, LoopStopTest,
                          [](const testing::TestParamInfo<LoopStop>& info) {
                            return std::string(info.param.name);
                          });
+
+// Ticks that fall due while the loop rests after a frame are all simulated, in the next pass,
+// before its frame; Escape pressed during a rest ends the loop before another tick or frame.
+TEST_F(TimingTest, TicksDueDuringTheRestAfterAFrameAreSimulatedBeforeTheNextFrame) {
+  InitPlayerShip();
+  animation_type = 1;  // page flipping, so the fake show call runs once per frame
+  std::string order;
+  std::vector<float> drawn_at;  // the background's slide in each frame: one step a tick
+  fakes::state().on_show = [&] {
+    order += 'F';
+    drawn_at.push_back(bgx);
+    if (order.size() > 6) key[KEY_ESC] = 1;  // a loop that never rests still ends
+  };
+  fakes::state().on_rest = [&] {
+    order += 'R';
+    if (order == "FR") {
+      game_time += 4;
+    } else {
+      key[KEY_ESC] = 1;
+    }
+  };
+  game_time = 1;
+  RunTickLoop();
+  EXPECT_EQ(order, "FRFR");
+  EXPECT_EQ(drawn_at, (std::vector<float>{BG_START_Y + 0.5f * 1, BG_START_Y + 0.5f * 5}));
+  EXPECT_EQ(game_time.load(), 0);
+  EXPECT_EQ(starcount, 10);
+  EXPECT_EQ(frame_count.load(), 2);
+}
 
 }  // namespace

@@ -1,4 +1,4 @@
-// fakes: C-linkage replacements for play_sample, keypressed, the page calls and rand.
+// fakes: C-linkage replacements for play_sample, keypressed, the page calls, rest and rand.
 #include "support/fakes.h"
 
 #include <cstdlib>
@@ -54,6 +54,10 @@ int poll_scroll(void) {
     return 1;
   }
   return 0;
+}
+
+void rest(unsigned int) {
+  if (fakes::state().on_rest) fakes::state().on_rest();
 }
 
 extern "C" int rand(void) noexcept {

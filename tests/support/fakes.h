@@ -18,7 +18,7 @@ struct PlayedSample {
 };
 
 // The fakes themselves live in fakes.cpp: definitions with C linkage of play_sample,
-// keypressed, show_video_bitmap, request_video_bitmap, poll_scroll and rand, which the
+// keypressed, show_video_bitmap, request_video_bitmap, poll_scroll, rest and rand, which the
 // linker prefers to the shared libraries' own for every call the game library makes.
 
 // Everything the fakes record or replay; Reset() puts it back to its start.
@@ -34,6 +34,7 @@ struct State {
   size_t rand_next = 0;
   int rand_fallback_draws = 0;    // draws made after the queue ran dry
   std::function<void()> on_show;  // run inside show_video_bitmap, after recording
+  std::function<void()> on_rest;  // run inside rest
 };
 
 // The value rand() returns once the queue is used up: no spawn (99 % 100 > 4) and an

@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# realtime_sound_test: the game heard as on a desktop. A private PipeWire server with a null
+# sink on its own real-time clock takes what the game plays through ALSA, and pw-record keeps
+# what the sink plays. A sound server that does not get its next buffer in time plays digital
+# silence: those gaps are the dropouts measured here, with the mix's levels. sox playing a
+# generated tone through the same path is the control. Everything is measured twice: with
+# the machine otherwise idle, and with one core held busy by a loop, as a desktop with a
+# browser open would be. About four minutes.
+set -uo pipefail
+GAME=$1
+PROBE=$2
+AUDIO=$3
+
+# The server and its session manager talk over D-Bus; CI has no session bus (and may have no
+# system bus or /run/user): a private one, which ends with this script.
+if [[ -z "${STARSHOAL_PRIVATE_BUS:-}" ]]; then
+  if ! command -v dbus-run-session >/dev/null; then
+    echo "FAIL: dbus-run-session is missing (Debian package dbus)" >&2
+    exit 1
+  fi
+  STARSHOAL_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+data_dir=$(dirname "$GAME")
+source "$(dirname "$0")/lib.sh"
+
+# Lengths of play (seconds of sound measured in each run).
+alone_seconds=62
+loaded_seconds=30
+
+# The mix the game aims for; they hold only with its balanced assets.
+max_clipped=0
+music_rms_low=-24
+music_rms_high=-16
+effect_over_music_db=6 # a hit and a collision, over the music's RMS around them
+
+rate=48000
+bytes_per_second=$((rate * 2 * 2))
+wav_header=44
+pipewire_pid=""
+wireplumber_pid=""
+record_pid=""
+sox_pid=""
+busy_pid=""
+failures=()
+
+bed_cleanup() {
+  local pid
+  for pid in "$busy_pid" "$sox_pid" "$record_pid" "$wireplumber_pid" "$pipewire_pid"; do
+    if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+  done
+  cleanup
+}
+trap bed_cleanup EXIT
+
+# Everything the server, its manager and ALSA read lives in the test's own folder: a
+# player's ~/.asoundrc or a running desktop server must not take part.
+export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+export HOME="$work/home"
+unset PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR PULSE_SERVER ALSA_CONFIG_PATH
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d" "$XDG_STATE_HOME" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+test_sink_is_default() {
+  wpctl inspect @DEFAULT_AUDIO_SINK@ 2>/dev/null | grep -q 'node.name = "test-sink"'
+}
+
+start_sound_server() {
+  cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/test-sink.conf" <<EOF
+context.objects = [
+  { factory = adapter
+    args = { factory.name = support.null-audio-sink node.name = "test-sink"
+             media.class = Audio/Sink object.linger = true
+             audio.position = [ FL FR ] audio.rate = $rate } }
+]
+EOF
+  pipewire >"$work/pipewire.log" 2>&1 &
+  pipewire_pid=$!
+  wait_until 15 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
+    fail "PipeWire did not start: $(tail -n 5 "$work/pipewire.log")"
+  wireplumber >"$work/wireplumber.log" 2>&1 &
+  wireplumber_pid=$!
+  wait_until 20 test_sink_is_default ||
+    fail "the null sink never became the default: $(tail -n 5 "$work/wireplumber.log")"
+}
+
+recorded_seconds() {
+  awk -v b="$(stat -c %s "$recording" 2>/dev/null || echo 0)" -v h=$wav_header \
+    -v r=$bytes_per_second 'BEGIN { s = (b - h) / r; printf "%.3f\n", (s > 0 ? s : 0) }'
+}
+
+has_recorded() { awk -v have="$(recorded_seconds)" -v want="$1" 'BEGIN { exit !(have >= want) }'; }
+
+# Records what the sink plays from now on into $work/NAME.wav.
+start_recording() {
+  recording="$work/$1.wav"
+  pw-record -P '{ stream.capture.sink=true }' --target test-sink --rate $rate --channels 2 \
+    --format s16 "$recording" 2>"$work/$1-record.err" &
+  record_pid=$!
+  wait_until 10 has_recorded 0.2 || fail "pw-record recorded nothing: $(cat "$work/$1-record.err")"
+}
+
+stop_recording() {
+  kill -INT "$record_pid" 2>/dev/null
+  wait_until 10 bash -c "! kill -0 $record_pid 2>/dev/null" || fail "pw-record did not stop"
+  wait "$record_pid" 2>/dev/null
+  record_pid=""
+}
+
+# Sound above -60 dBFS has reached the recording.
+heard() { [[ -n "$("$AUDIO" levels "$recording" 0.05 | awk '$2 > -60 { print $1; exit }')" ]]; }
+
+# The first and the last sample of the recording that are not digital silence.
+sound_span() { "$AUDIO" span "$recording"; }
+
+# One core held busy by a process of its own, as another program would.
+start_load() {
+  bash -c 'while :; do :; done' &
+  busy_pid=$!
+}
+
+stop_load() {
+  kill "$busy_pid" 2>/dev/null
+  wait "$busy_pid" 2>/dev/null
+  busy_pid=""
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+now() { date +%s.%N; }
+
+# The figures of a stretch of the recording, printed and kept in $work/NAME.figures.
+measure() {
+  local name=$1 from=$2 to=$3
+  "$AUDIO" stream "$recording" "$from" "$to" >"$work/$name.figures" || fail "cannot measure $name"
+  echo "from $from" >>"$work/$name.figures"
+  echo "to $to" >>"$work/$name.figures"
+  grep -v '^from\|^to' "$work/$name.figures" | sed "s/^/  $name: /"
+}
+
+figure() { awk -v k="$2" '$1 == k { print $2; exit }' "$work/$1.figures"; }
+
+# The game: music from its start, Space held part of the time, the ship moved now and then.
+play_game() {
+  local name=$1 seconds=$2
+  start_recording "$name"
+  start_game "$data_dir"
+  wait_until 20 heard ||
+    fail "$name: no sound reached the server in 20 s (is ALSA's default PipeWire: pipewire-alsa?)"
+  local onset end ticks0 t0
+  read -r onset _ < <(sound_span)
+  end=$(awk -v o="$onset" -v s="$seconds" 'BEGIN { print o + s }')
+  ticks0=$(cpu_ticks "$game_pid")
+  t0=$(now)
+  local step=0
+  until has_recorded "$end"; do
+    kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended by itself"
+    case $((step % 6)) in
+      0 | 3) hold_key space 2.5 ;;
+      1) hold_key Left 0.3 ;;
+      4) hold_key Right 0.3 ;;
+      *) sleep 1.5 ;;
+    esac
+    step=$((step + 1))
+  done
+  local quit_at cpu fps
+  quit_at=$(recorded_seconds)
+  cpu=$(awk -v t="$(cpu_ticks "$game_pid")" -v t0="$ticks0" -v hz="$(getconf CLK_TCK)" \
+    -v w="$(now)" -v w0="$t0" 'BEGIN { printf "%.0f\n", 100 * (t - t0) / hz / (w - w0) }')
+  fps=$(read_fps)
+  hold_key Escape 0.2
+  wait_game_exit 15
+  stop_recording
+  echo "$name: the game, sound from $onset s, asked to quit at $quit_at s;" \
+    "CPU ${cpu}% of a core, FPS readout $fps"
+  measure "$name" "$onset" "$quit_at"
+  echo "cpu $cpu" >>"$work/$name.figures"
+}
+
+# The FPS readout of the status display, as a player reads it.
+read_fps() {
+  "$PROBE" text "$(shot fps)" 60 30 5 | tr -dc '0-9'
+}
+
+# The control: sox plays a tone through the same ALSA to PipeWire path.
+play_control() {
+  local name=$1 seconds=$2
+  local tone="$work/control-$seconds.wav"
+  # Two gliding tones, never silent, at about the music's level.
+  sox -q -n -r 44100 -c 2 -b 16 "$tone" synth "$seconds" sine 220-880 sine 330-660 \
+    gain -18 || fail "sox cannot make the control tone"
+  start_recording "$name"
+  sox -q "$tone" -t alsa default 2>"$work/$name-sox.err" &
+  sox_pid=$!
+  wait_until 20 heard ||
+    fail "$name: sox's tone never reached the server: $(cat "$work/$name-sox.err")"
+  wait_until $((seconds + 30)) bash -c "! kill -0 $sox_pid 2>/dev/null" ||
+    fail "$name: sox did not finish"
+  wait "$sox_pid" 2>/dev/null
+  sox_pid=""
+  stop_recording
+  # From the tone's first sample to its last: the path may lose the start or the end of a
+  # stream as it opens or closes (measured: 0.2 s on a quiet machine, seconds on an
+  # overloaded one), which is no gap in what it plays.
+  local onset end
+  read -r onset end < <(sound_span)
+  echo "$name: the CONTROL, sox playing a ${seconds} s tone through ALSA into PipeWire;" \
+    "expected to show 0 dropouts"
+  measure "$name" "$onset" "$end"
+}
+
+# Each effect against the music around it, found in the recording by its shape.
+effect_levels() {
+  local name=$1 file=$2 min_score=$3 from=$4 to=$5
+  sox -q "$data_dir/$file" -r $rate "$work/$file" || fail "cannot resample $file"
+  "$AUDIO" effects "$recording" "$work/$file" "$from" "$to" "$min_score" \
+    >"$work/$name.effects" || fail "cannot find $file in the recording"
+  read -r _ count median_over_rms min_over_rms median_over_peak \
+    < <(grep '^summary' "$work/$name.effects")
+  echo "  $file: $count found (match >= $min_score); peak over the music's RMS around it:" \
+    "median $median_over_rms dB, least $min_over_rms dB;" \
+    "over the music's peak: median $median_over_peak dB"
+  grep -v '^summary' "$work/$name.effects" | head -n 8 |
+    sed 's/^/    at score peak music-rms music-peak: /'
+  printf -v "${name}_count" '%s' "$count"
+  printf -v "${name}_over" '%s' "$median_over_rms"
+}
+
+# A figure that was never measured passes no check.
+at_least() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v != "" && v + 0 >= m + 0) }'; }
+at_most() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v != "" && v + 0 <= m + 0) }'; }
+within() { at_least "$1" "$2" && at_most "$1" "$3"; }
+found_and_loud() { (($1 > 0)) && at_least "$2" "$effect_over_music_db"; }
+
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "  ok: $what"
+  else
+    echo "  FAILED: $what"
+    failures+=("$what")
+  fi
+}
+
+started=$(date +%s)
+start_xvfb
+start_sound_server
+version=$(pipewire --version | awk '/libpipewire/ { print $NF; exit }')
+echo "# the sound server: PipeWire $version, null sink at $rate Hz"
+
+echo "# alone on the machine"
+play_control control_alone $alone_seconds
+play_game game_alone $alone_seconds
+echo "# the effects over the music (the game alone)"
+effect_levels laser laser.wav 0.4 "$(figure game_alone from)" "$(figure game_alone to)"
+effect_levels hit hit.wav 0.4 "$(figure game_alone from)" "$(figure game_alone to)"
+effect_levels collision explode.wav 0.4 "$(figure game_alone from)" "$(figure game_alone to)"
+
+echo "# with one core held busy by another process"
+start_load
+play_control control_loaded $loaded_seconds
+play_game game_loaded $loaded_seconds
+stop_load
+
+echo "# results (test ran $(($(date +%s) - started)) s)"
+row='  %-16s %9s %12s %12s %8s %12s %6s\n'
+printf "$row" run dropouts "silent ms" "longest ms" clipped "music dBFS" "CPU %"
+for run in control_alone game_alone control_loaded game_loaded; do
+  printf "$row" "$run" "$(figure $run dropouts)" \
+    "$(figure $run dropout_ms_total)" "$(figure $run dropout_ms_longest)" "$(figure $run clipped)" \
+    "$(figure $run median_rms_dbfs)" "$(figure $run cpu)"
+done
+check "the control alone has no dropout" at_most "$(figure control_alone dropouts)" 0
+check "the game alone has no dropout" at_most "$(figure game_alone dropouts)" 0
+check "under load the game drops out no more often than the control" \
+  at_most "$(figure game_loaded dropouts)" "$(figure control_loaded dropouts)"
+echo "# the mix (holds with balanced assets)"
+check "no more than $max_clipped clipped samples: $(figure game_alone clipped)" \
+  at_most "$(figure game_alone clipped)" $max_clipped
+music=$(figure game_alone median_rms_dbfs)
+check "music at $music dBFS RMS, within $music_rms_low..$music_rms_high" \
+  within "$music" $music_rms_low $music_rms_high
+check "hits found ($hit_count) and peaking $effect_over_music_db dB over the music: $hit_over dB" \
+  found_and_loud "$hit_count" "$hit_over"
+check "collisions found ($collision_count) and peaking $effect_over_music_db dB over the music:\
+ $collision_over dB" \
+  found_and_loud "$collision_count" "$collision_over"
+
+((${#failures[@]} == 0)) || fail "${#failures[@]} check(s) failed: ${failures[*]}"
+echo "e2e realtime sound: all checks passed"
