@@ -26,6 +26,7 @@ purge_on_exit() {
   cleanup
 }
 trap purge_on_exit EXIT
+trap 'exit 1' TERM INT HUP
 
 # A player's own copy is not this test's to remove.
 if dpkg-query -W -f='${Status}' starshoal 2>/dev/null | grep -q "installed"; then

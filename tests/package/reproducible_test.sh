@@ -47,7 +47,10 @@ echo "--- names, modes, owners, sizes, times (first <, second >):" >&2
 diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second") >&2
 echo "--- contents:" >&2
 dpkg-deb -R "$first" "$unpacked/first/tree" && dpkg-deb -R "$second" "$unpacked/second/tree"
-diff -rq "$unpacked/first/tree" "$unpacked/second/tree" >&2
+diff -rq "$unpacked/first/tree" "$unpacked/second/tree" | while read -r _ a _ b _; do
+  # Where, and how much: a build ID alone is 20 bytes, a folder name shows in strings.
+  echo "${a#"$unpacked/first/tree/"}: $(cmp -l "$a" "$b" 2>&1 | wc -l) bytes differ; $(cmp "$a" "$b" 2>&1)"
+done >&2
 echo "--- files naming a build or source folder:" >&2
 grep -rlF -e "$source_dir" -e "$first_dir" -e "$second_dir" "$unpacked/first/tree" "$unpacked/second/tree" >&2
 fail "two builds of the same sources gave different packages"
