@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # install-deps: makes sure the Debian packages a build (or a test run) needs are present.
-# Usage: tools/install-deps.sh play|test
+# Usage: tools/install-deps.sh play|package|test
 # As root it installs what is missing with apt-get; otherwise it prints the exact command.
 set -euo pipefail
 
 play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev libsmf-dev freepats libasound2-dev libpng-dev)
-test_packages=(googletest libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils appstream man-db
+# Debian's packaging tools: flags, dependencies, the control file.
+package_packages=(dpkg-dev)
+test_packages=(lintian git googletest libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils appstream man-db
   pipewire pipewire-bin pipewire-alsa wireplumber dbus sox libsox-fmt-alsa)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 play|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -12,14 +12,20 @@ root="$stage/usr"
 DESTDIR="$stage" cmake --install "$BUILD_DIR" --prefix /usr >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work/install.log")"
 
-echo "# the layout: launcher, game and data, menu entry, icons, AppStream data, manual"
+echo "# the layout: launcher, game, data, menu entry, icons, AppStream data, manual"
 launcher="$root/games/starshoal"
+game_dir="$root/libexec/starshoal"
 data_dir="$root/share/games/starshoal"
 desktop="$root/share/applications/org.starshoal.starshoal.desktop"
 metainfo="$root/share/metainfo/org.starshoal.starshoal.metainfo.xml"
 man_page="$root/share/man/man6/starshoal.6"
 [[ -x "$launcher" ]] || fail "no executable launcher at games/starshoal"
-[[ -x "$data_dir/starshoal" ]] || fail "the game is not installed in share/games/starshoal"
+[[ -x "$game_dir/starshoal" ]] || fail "the game is not installed in libexec/starshoal"
+# The software synth looks beside the executable for the song's instruments.
+for name in default.cfg patches; do
+  [[ "$(readlink -f "$game_dir/$name")" == "$(readlink -f "$data_dir/$name")" ]] ||
+    fail "$name beside the game does not lead to the data folder's"
+done
 for file in starship.bmp asteroid.bmp bg.bmp level1.mid laser.wav hit.wav explode.wav; do
   [[ -s "$data_dir/$file" ]] || fail "data file $file is not installed"
 done
