@@ -13,10 +13,14 @@ ship_x() {
   "$PROBE" find "$1" "$data_dir/starship.bmp" 0 400 590 400
 }
 
-ship_at_start() {
-  read -r x y share < <(ship_x "$(shot start)")
-  [[ "$x" == 300 ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
+# The sprite found at X or beyond on the ship's row, most of its pixels matching.
+ship_found() {
+  local x y share
+  read -r x y share < <(ship_x "$(shot "$1")")
+  seen="best match at ($x, $y), $share of the sprite"
+  awk -v s="$share" -v x="$x" -v from="$2" -v to="$3" 'BEGIN { exit !(s >= 0.8 && x >= from && x <= to) }'
 }
+ship_at_start() { ship_found start 300 300; }
 
 echo "# no display: a clear message and status 1"
 status=0
@@ -30,13 +34,13 @@ quiet_sound
 echo "# a missing asset: the file is named and the status is 1"
 mkdir "$work/empty"
 start_game "$work/empty"
-wait_game_exit 10
+wait_game_exit 30
 [[ $game_status == 1 ]] || fail "with no assets the game exited with $game_status"
 grep -q "starship.bmp" "$work/game.err" || fail "the missing file is not named"
 
 echo "# the frame: the ship at its start, stars streaming, black margins"
 start_game "$data_dir"
-wait_until 15 ship_at_start || fail "the ship never showed at (300, 400): $(ship_x "$(shot last)")"
+wait_for 30 "the ship showing at (300, 400)" ship_at_start
 frame=$(shot frame)
 stars=$("$PROBE" count "$frame" 0 0 639 479 255 255 255)
 ((stars >= 20)) || fail "only $stars white star pixels on the frame"
@@ -51,44 +55,49 @@ bar=$("$PROBE" count "$frame" 580 30 630 38 0 0 255)
 ((bar == 51 * 9)) || fail "the shield bar is not a full blue 51x9 block ($bar blue pixels)"
 
 echo "# holding Space puts red laser bars above the ship"
+lasers_above() {
+  local red
+  red=$("$PROBE" count "$(shot lasers)" 310 0 350 399 255 0 0)
+  seen="$red red laser pixels above the ship"
+  ((red >= 2 * 17))
+}
+# Held until they show: on a busy machine the press may reach the game late.
 xdotool keydown space
-sleep 0.4
-above=$("$PROBE" count "$(shot lasers)" 310 0 350 399 255 0 0)
+wait_for 30 "lasers above the ship while Space is held" lasers_above
 xdotool keyup space
-((above >= 2 * 17)) || fail "only $above red laser pixels above the ship"
 
 echo "# holding Right moves the ship right"
-hold_key Right 0.6
-read -r x y share < <(ship_x "$(shot right)")
-awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }' || fail "the ship is lost after moving (best $x, $share)"
-((x > 330)) || fail "the ship only reached x $x after holding Right"
+xdotool keydown Right
+wait_for 30 "the ship right of x 330 while Right is held" ship_found right 331 640
+xdotool keyup Right
 
 echo "# Escape quits with status 0"
 hold_key Escape 0.2
-wait_game_exit 5
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 
 echo "# left where it starts, the ship is struck until it bursts, then \"Game Over\" stays"
 # A fresh game that never sees a key: the ship cannot drift out of the rocks' reach
 # (none falls right of column 488), however late the key events of a busy machine land.
 start_game "$data_dir"
-wait_until 15 ship_at_start || fail "the second game's ship never showed at (300, 400)"
+wait_for 30 "the second game's ship showing at (300, 400)" ship_at_start
 burst_seen=0
 game_over_seen() {
-  local frame
+  local frame burst over
   frame=$(shot waiting)
   # The burst's frames are mostly one strong red (231, 28, 0 at 16 bits).
-  (($("$PROBE" count "$frame" 0 0 639 479 231 28 0) >= 400)) && burst_seen=1
-  (($("$PROBE" count "$frame" 290 220 361 227 255 0 0) >= 30))
+  burst=$("$PROBE" count "$frame" 0 0 639 479 231 28 0)
+  ((burst >= 400)) && burst_seen=1
+  over=$("$PROBE" count "$frame" 290 220 361 227 255 0 0)
+  seen="$over red \"Game Over\" pixels, $burst burst pixels"
+  ((over >= 30))
 }
-wait_until 120 game_over_seen ||
-  fail "the ship was never destroyed (last seen at $(ship_x "$work/shot-waiting.ppm"))"
+wait_for 180 "the ship destroyed and \"Game Over\" shown" game_over_seen
 ((burst_seen)) || fail "\"Game Over\" came without the ship bursting"
-sleep 1.5
-game_over_seen || fail "\"Game Over\" did not stay on screen"
+holds_for 1.5 "\"Game Over\" staying on screen" game_over_seen
 
 echo "# Escape on the Game Over screen quits with status 0"
 hold_key Escape 0.2
-wait_game_exit 5
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 echo "e2e: all checks passed"

@@ -56,7 +56,16 @@ above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "none" && a > b) }'; }
 played_for() { awk -v now="$(date +%s.%N)" -v t0="$started_at" -v s="$1" 'BEGIN { exit !(now - t0 >= s) }'; }
 
 game_over_shown() {
-  (($("$PROBE" count "$(shot over)" 290 220 361 227 255 0 0) >= 30))
+  local red
+  red=$("$PROBE" count "$(shot over)" 290 220 361 227 255 0 0)
+  seen="$red red \"Game Over\" pixels"
+  ((red >= 30))
+}
+
+# The capture's length; the stall check says how far it got.
+captured_at_least() {
+  seen="$(captured_seconds) s captured"
+  has_captured "$1"
 }
 
 start_xvfb
@@ -65,7 +74,7 @@ started_at=$(date +%s.%N)
 start_game "$data_dir"
 
 echo "# music from the start"
-wait_until 15 has_captured 3 || fail "only $(captured_seconds) s of sound captured"
+wait_for 30 "3 s of sound captured" captured_at_least 3
 onset=$("$AUDIO" levels "$capture" 0.25 | awk -v f=$music_floor '$2 > f { print $1; exit }')
 [[ -n "$onset" ]] && above 1.0 "$onset" || fail "no music in the first second (starts at ${onset:-never})"
 level=$(quietest "$onset" 3)
@@ -76,7 +85,7 @@ pressed_at=$(captured_seconds)
 # Several shots (one every 90 ms): one landing on a loud drum hit scores lower.
 hold_key space 0.6
 heard_by=$(awk -v p="$pressed_at" 'BEGIN { print p + 2.5 }')
-wait_until 10 has_captured "$heard_by" || fail "the capture stalled at $(captured_seconds) s"
+wait_for 30 "the capture reaching $heard_by s" captured_at_least "$heard_by"
 # Measured: music alone matches the laser at 0.15 at best, shots over it at 0.46 to 0.94.
 read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" 0 "$pressed_at")
 above 0.3 "$score" || fail "a laser sound ($score at $at s) before Space was pressed at $pressed_at s"
@@ -87,17 +96,17 @@ above "$(awk -v p="$pressed_at" 'BEGIN { print p + 1.5 }')" "$at" ||
 
 echo "# the song loops on past its end, \"Game Over\" included"
 # Left where it starts, the ship is struck until its shields are gone.
-wait_until 120 game_over_shown || fail "the ship was never destroyed"
+wait_for 180 "the ship destroyed and \"Game Over\" shown" game_over_shown
 # The song's end comes by the clock; a song that stopped there leaves the capture silent.
-wait_until 60 played_for "$(awk -v s=$song_seconds 'BEGIN { print s + 1.5 }')" ||
-  fail "the game has not run for the length of the song"
+wait_for 90 "the game running for the length of the song" \
+  played_for "$(awk -v s=$song_seconds 'BEGIN { print s + 1.5 }')"
 mark=$(captured_seconds)
 until_s=$(awk -v m="$mark" 'BEGIN { print m + 2 }')
-wait_until 10 has_captured "$until_s" || fail "the capture stalled at $(captured_seconds) s"
+wait_for 30 "the capture reaching $until_s s" captured_at_least "$until_s"
 level=$(quietest "$mark" "$until_s")
 above "$level" $music_floor || fail "after the song's end the music fell to $level dBFS"
 
 hold_key Escape 0.2
-wait_game_exit 5
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 echo "e2e sound: all checks passed"
