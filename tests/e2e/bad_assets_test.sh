@@ -4,14 +4,18 @@
 # another depth or an odd size must give a game that runs and quits cleanly on Escape. Run
 # against the sanitizer build, this is also what catches a loader writing outside a bitmap.
 # (A missing file is startup_messages_test's.)
+# Usage: bad_assets_test.sh GAME PROBE [ASSET...]   (every asset by default; the test suite
+# runs one asset per test, so they can run side by side)
 set -uo pipefail
 GAME=$1
 PROBE=$2
 data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
-assets=(starship.bmp asteroid.bmp bg.bmp level1.mid laser.wav hit.wav explode.wav)
-data_files=("${assets[@]}" default.cfg patches)
+all_assets=(starship.bmp asteroid.bmp bg.bmp level1.mid laser.wav hit.wav explode.wav)
+data_files=("${all_assets[@]}" default.cfg patches)
+assets=("${@:3}")
+[[ ${#assets[@]} -gt 0 ]] || assets=("${all_assets[@]}")
 
 # Writes 4-byte little-endian VALUE into FILE at OFFSET.
 put_le32() {
