@@ -5,7 +5,7 @@
 set -euo pipefail
 
 play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev libsmf-dev freepats libasound2-dev libpng-dev)
-test_packages=(googletest libgtest-dev xvfb xdotool x11-apps imagemagick desktop-file-utils appstream man-db)
+test_packages=(googletest libgtest-dev xvfb xdotool x11-apps imagemagick desktop-file-utils appstream man-db clang-format)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
