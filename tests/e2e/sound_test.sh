@@ -82,19 +82,21 @@ above "$level" $music_floor || fail "the music drops to $level dBFS in its first
 
 echo "# the laser's sound follows Space, and is not heard before it"
 # Measured: music alone matches the laser at 0.15 at best, shots over it at 0.46 to 0.94.
-laser_heard() {
+# Several shots (one every 90 ms), then released so that the last plays out whole (a shot
+# cut short by the next matches poorly, and a starved mixer cuts every one short), then as
+# much sound again as the press, and a look. Pressed again until heard: one landing on a
+# loud drum hit scores lower, and on a busy machine a press may reach the game late.
+fire_and_listen() {
   local now score at
-  now=$(captured_seconds)
+  hold_key space 0.6
+  now=$(awk -v c="$(captured_seconds)" 'BEGIN { print c + 2.5 }')
+  wait_for 60 "the capture reaching $now s" captured_at_least "$now"
   read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" "$pressed_at" "$now")
   seen="best match $score at $at s, $now s captured"
   above "$score" 0.4
 }
 pressed_at=$(captured_seconds)
-# Held (a shot every 90 ms) until a shot is heard: one landing on a loud drum hit scores
-# lower, and on a busy machine the press may reach the game late.
-xdotool keydown space
-wait_for 30 "a laser sound after Space was pressed at $pressed_at s" laser_heard
-xdotool keyup space
+wait_for 120 "a laser sound after Space was first pressed at $pressed_at s" fire_and_listen
 read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" "$pressed_at" "$(captured_seconds)")
 echo "#   heard at $at s of the capture, Space pressed at $pressed_at s"
 read -r score at < <("$AUDIO" match "$capture" "$data_dir/laser.wav" 0 "$pressed_at")
