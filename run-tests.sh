@@ -13,8 +13,13 @@ tools/check-style.sh
 jobs=${TEST_JOBS:-$(nproc)}
 logs=$(mktemp -d)
 background=""
-# A build left running in the background must not outlive a failed stage.
-trap '[[ -n "$background" ]] && kill "$background" 2>/dev/null; rm -rf "$logs"' EXIT
+# A build left running in the background must not outlive a failed stage: it runs in a
+# process group of its own, and the whole group goes.
+stop_background() {
+  if [[ -n "$background" ]]; then kill -- "-$background" 2>/dev/null || true; fi
+  rm -rf "$logs"
+}
+trap stop_background EXIT
 
 # LeakSanitizer excuses only the ALSA sound driver's own leaks; their stacks run through the
 # driver module, which frame-pointer unwinding cannot cross.
@@ -30,7 +35,7 @@ build_behind() {
   local dir=$1
   shift
   echo "== $dir: building in the background"
-  cmake --build "$dir" "$@" >"$logs/$(basename "$dir").log" 2>&1 &
+  setsid cmake --build "$dir" "$@" >"$logs/$(basename "$dir").log" 2>&1 &
   background=$!
   background_dir=$dir
 }
