@@ -62,6 +62,14 @@ game_over_shown() {
   ((red >= 30))
 }
 
+# The first frame is on screen: its status lines are white.
+screen_is_up() {
+  local white
+  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
+  seen="$white white pixels"
+  ((white >= 50))
+}
+
 # The capture's length; the stall check says how far it got.
 captured_at_least() {
   seen="$(captured_seconds) s captured"
@@ -74,10 +82,17 @@ started_at=$(date +%s.%N)
 start_game "$data_dir"
 
 echo "# music from the start"
-wait_for 30 "3 s of sound captured" captured_at_least 3
+# The music starts as start-up ends, just before the first frame; the mixer may have written
+# seconds of silence by then on a busy machine. So the music must be there within a second
+# of where the capture stood when the screen came up.
+wait_for 30 "the game's screen coming up" screen_is_up
+up_at=$(captured_seconds)
+heard_from=$(awk -v u="$up_at" 'BEGIN { print (u + 2 > 3 ? u + 2 : 3) }')
+wait_for 30 "$heard_from s of sound captured" captured_at_least "$heard_from"
 onset=$("$AUDIO" levels "$capture" 0.25 | awk -v f=$music_floor '$2 > f { print $1; exit }')
-[[ -n "$onset" ]] && above 1.0 "$onset" || fail "no music in the first second (starts at ${onset:-never})"
-level=$(quietest "$onset" 3)
+[[ -n "$onset" ]] && above "$(awk -v u="$up_at" 'BEGIN { print u + 1 }')" "$onset" ||
+  fail "no music by a second after the screen came up at $up_at s (starts at ${onset:-never})"
+level=$(quietest "$onset" "$heard_from")
 above "$level" $music_floor || fail "the music drops to $level dBFS in its first seconds"
 
 echo "# the laser's sound follows Space, and is not heard before it"
