@@ -1,27 +1,86 @@
 #!/usr/bin/env bash
-# run-tests: builds starshoal with its tests (installing what they need) and runs them all:
-# once as the game ships, once under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the tests of the timer counters once more under ThreadSanitizer.
+# run-tests: checks the house style, builds starshoal with its tests (installing what they
+# need) and runs them all: once as the game ships, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the tests of the timer counters once more under
+# ThreadSanitizer. Independent tests run side by side (each end-to-end test has its own X
+# server and home); the next configuration builds while the previous one's tests run.
+# Tests labelled `realtime` measure real-time behaviour, so they run alone after the others.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
+tools/check-style.sh
 
-# Builds in the given folder with the given sanitizer setting, then runs ctest with the
-# remaining arguments.
-build_and_test() {
-  local dir=$1 sanitize=$2
-  shift 2
-  echo "== $dir${sanitize:+ (sanitizer: $sanitize)}"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    -DSTARSHOAL_SANITIZE="$sanitize" >/dev/null
-  cmake --build "$dir"
-  ctest --test-dir "$dir" --output-on-failure "$@"
+jobs=${TEST_JOBS:-$(nproc)}
+logs=$(mktemp -d)
+background=""
+# A build left running in the background must not outlive a failed stage: it runs in a
+# process group of its own, and the whole group goes.
+stop_background() {
+  if [[ -n "$background" ]]; then kill -- "-$background" 2>/dev/null || true; fi
+  rm -rf "$logs"
 }
+trap stop_background EXIT
 
 # LeakSanitizer excuses only the ALSA sound driver's own leaks; their stacks run through the
 # driver module, which frame-pointer unwinding cannot cross.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
 
-build_and_test build-tests ""
-build_and_test build-asan address
-build_and_test build-tsan thread -L timer
+configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DSTARSHOAL_SANITIZE="$2" >/dev/null
+}
+
+# Builds in the background, output kept for a failure; build_wait collects it.
+build_behind() {
+  local dir=$1
+  shift
+  echo "== $dir: building in the background"
+  setsid cmake --build "$dir" "$@" >"$logs/$(basename "$dir").log" 2>&1 &
+  background=$!
+  background_dir=$dir
+}
+build_wait() {
+  local status=0
+  wait "$background" || status=$?
+  background=""
+  if [[ $status -ne 0 ]]; then
+    cat "$logs/$(basename "$background_dir").log" >&2
+    echo "== $background_dir: the build failed" >&2
+    exit "$status"
+  fi
+}
+
+# Runs the tests of a folder that match the given ctest options, side by side.
+run_parallel() {
+  local dir=$1
+  shift
+  echo "== $dir: tests, $jobs at a time"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE realtime "$@"
+}
+
+# Runs the folder's `realtime` tests one by one, with nothing else running.
+run_realtime() {
+  local dir=$1
+  if ctest --test-dir "$dir" -N -L realtime | grep -q "Total Tests: 0"; then return 0; fi
+  echo "== $dir: real-time tests, alone"
+  ctest --test-dir "$dir" --output-on-failure -L realtime
+}
+
+configure build-tests ""
+configure build-asan address
+configure build-tsan thread
+echo "== build-tests: building"
+cmake --build build-tests
+
+build_behind build-asan
+run_parallel build-tests
+build_wait
+run_realtime build-tests
+
+# The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
+build_behind build-tsan --target real_timer_test
+run_parallel build-asan
+build_wait
+run_realtime build-asan
+
+run_parallel build-tsan -L timer

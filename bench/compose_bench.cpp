@@ -1,5 +1,7 @@
-// compose_bench: headless figures for frame composition, memory bandwidth and the tick.
-// All are measured in one run, so each ratio compares figures taken under the same load.
+// compose_bench: headless figures for frame composition and the tick. A frame is set against
+// its floor: the very library calls one Draw makes, recorded and replayed with nothing of
+// the game around them. All are measured in one run, so each ratio compares figures taken
+// under the same load.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
@@ -9,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/draw_calls.h"
 #include "bench/scene.h"
 #include "game/assets.h"
 #include "game/loop.h"
@@ -26,7 +30,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr double kSurfaceBytes = kWidth * kHeight * 2.0;  // one 16-bit 640 x 480 surface
+constexpr size_t kSurfaceBytes = kWidth * kHeight * 2;  // one 16-bit 640 x 480 surface
 constexpr double kTickSeconds = 0.015;
 constexpr int kTicksPerBatch = 20;  // short enough that the scene stays what it was built as
 
@@ -69,21 +73,51 @@ void Compose(benchmark::State& state) {
   for (auto _ : state) Draw();
 }
 
-std::vector<unsigned char> copy_from(static_cast<size_t>(kSurfaceBytes), 1);
-std::vector<unsigned char> copy_to(static_cast<size_t>(kSurfaceBytes), 2);
+// The calls one Draw of the typical scene makes, and the parts of the frame they fall into.
+std::vector<DrawCall> frame_calls;
 
-// A plain copy of one surface's bytes between two buffers of the frame's size.
-void Copy(benchmark::State& state) {
-  for (auto _ : state) {
-    std::memcpy(copy_to.data(), copy_from.data(), copy_to.size());
-    benchmark::ClobberMemory();
+struct Part {
+  const char* name;
+  std::function<bool(const DrawCall&)> holds;
+  std::vector<DrawCall> calls;
+};
+
+std::vector<Part> parts = {
+    {"clears", [](const DrawCall& c) { return c.kind == DrawCallKind::kClear; }, {}},
+    {"background blit",
+     [](const DrawCall& c) { return c.kind == DrawCallKind::kBlit && c.source == bg; },
+     {}},
+    {"sprites", [](const DrawCall& c) { return c.kind == DrawCallKind::kMaskedBlit; }, {}},
+    {"rectangles", [](const DrawCall& c) { return c.kind == DrawCallKind::kRectfill; }, {}},
+    {"text", [](const DrawCall& c) { return c.kind == DrawCallKind::kText; }, {}},
+    {"present",
+     [](const DrawCall& c) { return c.kind == DrawCallKind::kBlit && c.dest == screen; },
+     {}},
+};
+
+void RecordFrame() {
+  BuildScene(kTypical);
+  StartRecording(s);
+  Draw();
+  frame_calls = StopRecording();
+  for (Part& part : parts) {
+    for (const DrawCall& call : frame_calls) {
+      if (part.holds(call)) part.calls.push_back(call);
+    }
   }
 }
 
-// A plain fill of one surface's bytes: what a clear must at least do.
+void ReplayCalls(benchmark::State& state, const std::vector<DrawCall>* calls) {
+  BuildScene(kTypical);
+  for (auto _ : state) Replay(*calls);
+}
+
+std::vector<unsigned char> fill_target(kSurfaceBytes, 2);
+
+// A plain fill of one surface's bytes, beside the library's clear of the same surface.
 void Fill(benchmark::State& state) {
   for (auto _ : state) {
-    std::memset(copy_to.data(), 0, copy_to.size());
+    std::memset(fill_target.data(), 0, fill_target.size());
     benchmark::ClobberMemory();
   }
 }
@@ -122,47 +156,17 @@ class Collector : public benchmark::BenchmarkReporter {
   std::map<std::string, std::vector<double>> seconds;
 };
 
-// The part of the 400 background rows that lands on the 480 screen rows.
-int BackgroundRowsInView() {
-  int top = static_cast<int>(bgx);
-  return std::max(0, std::min(top + BG_HEIGHT, kHeight) - std::max(top, 0));
+void Line(const std::string& label, const std::string& value) {
+  std::printf("%-46s %s\n", label.c_str(), value.c_str());
 }
-
-int ClippedArea(int x, int y, int w, int h) {
-  int cols = std::min(x + w, kWidth) - std::max(x, 0);
-  int rows = std::min(y + h, kHeight) - std::max(y, 0);
-  return cols > 0 && rows > 0 ? cols * rows : 0;
-}
-
-// Bytes a frame must at least read and write in mode 0 at the typical scene. Stars, lasers
-// and the status text are left out: together under 1 % of the total.
-struct FrameTraffic {
-  double clears, background, sprites, present;
-  double Total() const { return clears + background + sprites + present; }
-};
-
-FrameTraffic CountFrameTraffic() {
-  BuildScene(kTypical);
-  FrameTraffic traffic;
-  traffic.clears = 2 * kSurfaceBytes;  // the target cleared twice, written only
-  traffic.background = 2.0 * BG_WIDTH * BackgroundRowsInView() * 2;  // read and written
-  double sprite_pixels = 0;
-  for (int i = 0; i < objectcount; i++) {
-    const CGameObject& record = objects[i];
-    sprite_pixels += ClippedArea(record.x, record.y, record.width, record.height);
-  }
-  traffic.sprites = 2.0 * sprite_pixels * 2;  // read and written
-  traffic.present = 2 * kSurfaceBytes;        // the back buffer read, the screen written
-  return traffic;
-}
-
-void Line(const char* label, const char* value) { std::printf("%-46s %s\n", label, value); }
 
 std::string Format(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
+
+std::string Micros(double seconds) { return Format("%.1f us", seconds * 1e6); }
 
 }  // namespace
 
@@ -176,9 +180,15 @@ int main(int argc, char** argv) {
   int arg_count = static_cast<int>(args.size());
   benchmark::Initialize(&arg_count, args.data());
   if (!StartHeadless()) return 1;
+  RecordFrame();
 
   benchmark::RegisterBenchmark("compose", Compose)->Unit(benchmark::kNanosecond);
-  benchmark::RegisterBenchmark("memcpy", Copy)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("replay", ReplayCalls, &frame_calls)->Unit(benchmark::kNanosecond);
+  for (const Part& part : parts) {
+    benchmark::RegisterBenchmark((std::string("replay ") + part.name).c_str(), ReplayCalls,
+                                 &part.calls)
+        ->Unit(benchmark::kNanosecond);
+  }
   benchmark::RegisterBenchmark("memset", Fill)->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("tick_typical", Ticks, kTypical)
       ->UseManualTime()
@@ -191,56 +201,46 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   double frame_seconds = collector.Median("compose");
-  double copy_seconds = collector.Median("memcpy");
+  double replay_seconds = collector.Median("replay");
   double fill_seconds = collector.Median("memset");
   double tick_typical = collector.Median("tick_typical") / kTicksPerBatch;
   double tick_full = collector.Median("tick_full") / kTicksPerBatch;
-  FrameTraffic traffic = CountFrameTraffic();
-  // A copy of n bytes reads n and writes n: 2n bytes of traffic.
-  double touched_per_second = 2 * kSurfaceBytes / copy_seconds;
-  double bound_fps = touched_per_second / traffic.Total();
-  double draw_fps = 1 / frame_seconds;
-  // The same bytes, each operation at the speed of its plain counterpart: a clear as a
-  // memset, a blit as a memcpy of the bytes it copies.
-  double per_operation_seconds =
-      traffic.clears / 2 / kSurfaceBytes * fill_seconds +
-      (traffic.background + traffic.sprites + traffic.present) / 2 / kSurfaceBytes * copy_seconds;
-  double per_operation_fps = 1 / per_operation_seconds;
 
   std::printf(
       "== Frame composition: Draw, mode 0, into memory; %d stars, %d asteroids, %d "
       "lasers, ship, status; background wholly in view\n",
       kTypicalStars, kTypicalAsteroids, kTypicalLasers);
   Line("compose: Draw",
-       (Format("%.0f frames/s", draw_fps) + Format("  (%.1f us a frame)", frame_seconds * 1e6))
-           .c_str());
-  Line("compose: memcpy of 614400 bytes",
-       (Format("%.1f GB/s copied", kSurfaceBytes / copy_seconds / 1e9) +
-        Format(", %.1f GB/s read + written", touched_per_second / 1e9))
-           .c_str());
-  Line("compose: memset of 614400 bytes",
-       Format("%.1f GB/s written", kSurfaceBytes / fill_seconds / 1e9).c_str());
-  Line("compose: bytes a frame must touch",
-       (Format("%.0f", traffic.Total()) + Format(" = clears %.0f (2 x written)", traffic.clears) +
-        Format(" + background %.0f (read + written)", traffic.background) +
-        Format(" + sprites %.0f (read + written)", traffic.sprites) +
-        Format(" + present %.0f (read + written)", traffic.present))
-           .c_str());
-  Line("compose: memory-traffic bound", Format("%.0f frames/s", bound_fps).c_str());
-  Line("compose: Draw / bound", Format("%.2f", draw_fps / bound_fps).c_str());
-  Line("compose: bound, clears memset, blits memcpy",
-       Format("%.0f frames/s", per_operation_fps).c_str());
-  Line("compose: Draw / that bound", Format("%.2f", draw_fps / per_operation_fps).c_str());
+       Format("%.0f frames/s", 1 / frame_seconds) + "  (" + Micros(frame_seconds) + " a frame)");
+  Line("compose: replay of its " + std::to_string(frame_calls.size()) + " library calls",
+       Format("%.0f frames/s", 1 / replay_seconds) + "  (" + Micros(replay_seconds) + " a frame)");
+  Line("compose: Draw / replay (time)", Format("%.2f", frame_seconds / replay_seconds) +
+                                            "; the game's own code " +
+                                            Micros(frame_seconds - replay_seconds) + " a frame");
+  double parts_seconds = 0;
+  for (const Part& part : parts) {
+    double seconds = collector.Median(std::string("replay ") + part.name);
+    parts_seconds += seconds;
+    std::string value = Micros(seconds) + "  (" + std::to_string(part.calls.size()) + " calls)";
+    if (part.calls.size() > 0 && part.calls[0].kind == DrawCallKind::kClear) {
+      value += "; memset of the same bytes " +
+               Micros(fill_seconds * static_cast<double>(part.calls.size()));
+    }
+    Line(std::string("compose:   ") + part.name, value);
+  }
+  Line("compose:   the parts together", Micros(parts_seconds));
 
   std::printf(
       "== Simulation: SimulateTick, real rand(), keys idle, sound off; typical scene as "
       "above, full tables: ship + 1023 asteroids, 100 lasers, 300 stars\n");
   Line("tick: typical scene",
-       (Format("%.2f us", tick_typical * 1e6) +
-        Format(" = %.4f %% of the 15 ms tick", 100 * tick_typical / kTickSeconds))
-           .c_str());
-  Line("tick: full tables", (Format("%.1f us", tick_full * 1e6) +
-                             Format(" = %.1f %% of the 15 ms tick", 100 * tick_full / kTickSeconds))
-                                .c_str());
+       Format("%.2f us", tick_typical * 1e6) +
+           Format(" = %.4f %% of the 15 ms tick", 100 * tick_typical / kTickSeconds));
+  Line("tick: full tables",
+       Format("%.1f us", tick_full * 1e6) +
+           Format(" = %.1f %% of the 15 ms tick", 100 * tick_full / kTickSeconds));
+  if (std::getenv("BENCH_LIST_CALLS")) {
+    for (const DrawCall& call : frame_calls) std::printf("  %s\n", Describe(call).c_str());
+  }
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run: builds the benchmarks in their own folder and prints every performance figure of the
-# game in one run on this machine: frame composition beside the memory bound, the tick, and,
-# on a private X server, start-up, the frame rate beside a bare copy loop, and peak memory.
+# game in one run on this machine: frame composition beside the replay of its own library
+# calls, the tick, and, on a private X server, start-up, the frame rate beside the replay of
+# one of its frames on the same screen, the bare copy to the screen, and peak memory.
 # Usage: bench/run.sh [SECONDS]   (seconds of frame-rate sampling, 5 by default)
 # BENCH_BUILD picks the build folder (default build-bench/ beside this folder).
 set -euo pipefail
@@ -30,58 +31,34 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING
   -DSTARSHOAL_BENCHMARKS=ON >/dev/null
 cmake --build "$build" >/dev/null
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The figure after a label in the benchmarks' "label   value unit" lines.
-value_of() { grep -F "$1" "$2" | head -n1 | cut -c48- | awk '{print $1}'; }
+# The end-to-end tests' private X server, sound sent nowhere, and clean-up of both.
+source "$root/tests/e2e/lib.sh"
 
 cd "$build"
 echo "== Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(date -u '+%Y-%m-%d %H:%M UTC')"
 ./compose_bench
 
-# A private X server at the game's own mode, as the end-to-end tests use.
-Xvfb -displayfd 5 -screen 0 640x480x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.2; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-# Sound installed as on a player's machine, played into ALSA's null device.
-export HOME="$work/home"
-mkdir -p "$HOME"
-echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
+# A private X server at the game's own mode; sound installed as on a player's machine,
+# played into ALSA's null device.
+start_xvfb
+quiet_sound
 
-# The bare loop runs before and after the game, and the game is set against their mean, so a
-# machine that gets busier or quieter during the run moves both sides alike.
+# The game, then (in the same process, on the same screen) the replay of one of its frames;
+# then the bare copy, the part of every frame that is the X server's.
 run_screen_bench() {
-  ./screen_bench "$1" "$seconds" >"$work/$2.out" 2>"$work/$2.err" || { cat "$work/$2.err" >&2; exit 1; }
+  ./screen_bench "$1" "$seconds" >"$work/$1.out" 2>"$work/$1.err" || fail "screen_bench $1: $(cat "$work/$1.err")"
+  cat "$work/$1.out"
 }
-run_screen_bench bare bare1
-run_screen_bench game game
-run_screen_bench bare bare2
-cat "$work/game.out" "$work/bare1.out" "$work/bare2.out"
-game_fps=$(value_of "x: game frame rate" "$work/game.out")
-bare1_fps=$(value_of "x: bare loop" "$work/bare1.out")
-bare2_fps=$(value_of "x: bare loop" "$work/bare2.out")
-printf '%-46s %s\n' "x: game / bare loop (mean of both)" \
-  "$(awk -v g="$game_fps" -v a="$bare1_fps" -v b="$bare2_fps" 'BEGIN { printf "%.2f", 2 * g / (a + b) }')"
+run_screen_bench game
+run_screen_bench bare
 
 # The game itself, as a player starts it: its peak resident size after a few seconds of play.
-./starshoal 2>"$work/starshoal.err" &
+# (Four seconds of play is the measurement's span, not a wait for a condition.)
+./starshoal 2>"$work/game.err" &
 game_pid=$!
 sleep 4
 if ! peak=$(awk '/^VmHWM/ { print $2 " KiB" }' "/proc/$game_pid/status" 2>/dev/null) || [[ -z "$peak" ]]; then
-  echo "starshoal did not keep running: $(cat "$work/starshoal.err")" >&2
-  exit 1
+  fail "starshoal did not keep running"
 fi
 kill -TERM "$game_pid"
 wait "$game_pid" || true

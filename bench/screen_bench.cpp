@@ -1,5 +1,8 @@
 // screen_bench: the real game's start-up, frame rate and memory on an X server, or a bare loop.
-// The bare loop only copies a 640 x 480 memory bitmap to the screen: the library's ceiling.
+// The game's frame rate is set against its floor: one of its frames recorded as it runs (the
+// library calls, with their arguments) and replayed in a loop on the same screen, with
+// nothing of the game around them. The bare loop only copies a 640 x 480 memory bitmap to the
+// screen, the copy every frame ends with.
 // Usage: screen_bench game SECONDS | screen_bench bare SECONDS; run from the build folder.
 #include <allegro.h>
 #include <dlfcn.h>
@@ -16,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/draw_calls.h"
 #include "game/assets.h"
 #include "game/loop.h"
 #include "game/sound.h"
@@ -41,6 +45,7 @@ struct Span {
 };
 
 Span mode_set, sound_install, pictures, song_and_effects, music_start, first_frame;
+constexpr double kSettleSecondsReplay = 0.5;
 std::atomic<long> frames_presented{0};
 
 template <typename Function>
@@ -102,22 +107,49 @@ int play_looped_midi(MIDI* midi, int loop_start, int loop_end) {
   return result;
 }
 
+namespace {
+
+// Asked for by the sampler, from the next frame on; kept by the loop's own thread.
+std::atomic<bool> record_a_frame{false};
+bool recording_frame = false;
+std::vector<DrawCall> recorded_frame;
+
 // In the back-buffer mode a frame reaches the screen in exactly one copy from the back
-// buffer, so counting those counts frames; the bare loop's copies are counted the same way.
-void blit(BITMAP* source, BITMAP* dest, int source_x, int source_y, int dest_x, int dest_y,
-          int width, int height) {
-  static auto real = Real<void (*)(BITMAP*, BITMAP*, int, int, int, int, int, int)>("blit");
-  real(source, dest, source_x, source_y, dest_x, dest_y, width, height);
-  if (dest == screen && width == SCREEN_W && height == SCREEN_H) {
-    if (!first_frame.Seen()) {
-      first_frame.Enter();
-      first_frame.Leave();
-    }
-    frames_presented.fetch_add(1);
+// buffer, so counting those counts frames; the bare loop's and the replay's copies are
+// counted the same way. A frame's recording runs from one such copy to the next.
+void CountFrame(BITMAP*, BITMAP* dest, int width, int height) {
+  if (dest != screen || width != SCREEN_W || height != SCREEN_H) return;
+  if (!first_frame.Seen()) {
+    first_frame.Enter();
+    first_frame.Leave();
+  }
+  frames_presented.fetch_add(1);
+  if (recording_frame) {
+    recorded_frame = StopRecording();
+    recording_frame = false;
+  } else if (record_a_frame.exchange(false)) {
+    StartRecording(s);
+    recording_frame = true;
   }
 }
 
-namespace {
+// Draw holds the screen from its first call to its last; so does the replay.
+void ReplayFrame() {
+  acquire_screen();
+  Replay(recorded_frame);
+  release_screen();
+}
+
+// Replays the recorded frame for the given seconds, presenting each; frames per second.
+double ReplayRate(int seconds) {
+  double settle_until = Now() + kSettleSecondsReplay;
+  while (Now() < settle_until) ReplayFrame();
+  long frames = 0;
+  double window_start = Now();
+  double window_end = window_start + seconds;
+  for (; Now() < window_end; frames++) ReplayFrame();
+  return frames / (Now() - window_start);
+}
 
 constexpr double kSettleSeconds = 1.5;  // past the first readout, which covers start-up
 
@@ -163,11 +195,16 @@ struct Sampler {
     }
     window_frames = frames_presented.load() - frames_before;
     window_seconds = Now() - window_start;
+    record_a_frame.store(true);
+    // The loop ends only once a whole frame has been recorded.
+    while (record_a_frame.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     close_requested.store(true);
   }
 };
 
 int RunGame(int seconds) {
+  after_blit = CountFrame;
   double started = Now();
   if (!StartUp()) return 1;
   double started_up = Now();
@@ -177,6 +214,12 @@ int RunGame(int seconds) {
   std::thread sampling([&sampler] { sampler(); });
   RunTickLoop();
   sampling.join();
+  // The game's bitmaps and screen still stand: the recorded frame replays onto them.
+  if (recording_frame || recorded_frame.empty()) {
+    std::fprintf(stderr, "screen_bench: no whole frame was recorded\n");
+    return 1;
+  }
+  double replay_fps = ReplayRate(seconds);
   ShutDown();
 
   const std::vector<int>& readouts = sampler.readouts;
@@ -211,13 +254,17 @@ int RunGame(int seconds) {
   Line("x: game frame rate, FPS readout",
        Format("%.0f frames/s", mean) + " (mean of " + std::to_string(readouts.size()) +
            " readouts, " + std::to_string(low) + ".." + std::to_string(high) + ")");
-  Line("x: game frames presented",
-       Format("%.0f frames/s", sampler.window_frames / sampler.window_seconds));
+  double game_fps = sampler.window_frames / sampler.window_seconds;
+  Line("x: game frames presented", Format("%.0f frames/s", game_fps));
+  Line("x: replay of one frame's " + std::to_string(recorded_frame.size()) + " library calls",
+       Format("%.0f frames/s", replay_fps));
+  Line("x: game / replay (frame rate)", Format("%.2f", game_fps / replay_fps));
   Line("memory: peak resident, this run of the game", std::to_string(PeakResidentKiB()) + " KiB");
   return 0;
 }
 
 int RunBare(int seconds) {
+  after_blit = CountFrame;
   if (allegro_init() != 0) return 1;
   set_color_depth(16);
   if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0) {

@@ -60,6 +60,6 @@ check_side left 20 <"$work/left" || fail "left side: $(cat "$work/left" | tr '\n
 check_side right 619 <"$work/right" || fail "right side: $(cat "$work/right" | tr '\n' ' ')"
 
 hold_key Escape 0.2
-wait_game_exit 10
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 echo "e2e backdrop: all checks passed"

@@ -4,14 +4,18 @@
 # another depth or an odd size must give a game that runs and quits cleanly on Escape. Run
 # against the sanitizer build, this is also what catches a loader writing outside a bitmap.
 # (A missing file is startup_messages_test's.)
+# Usage: bad_assets_test.sh GAME PROBE [ASSET...]   (every asset by default; the test suite
+# runs one asset per test, so they can run side by side)
 set -uo pipefail
 GAME=$1
 PROBE=$2
 data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
-assets=(starship.bmp asteroid.bmp bg.bmp level1.mid laser.wav hit.wav explode.wav)
-data_files=("${assets[@]}" default.cfg patches)
+all_assets=(starship.bmp asteroid.bmp bg.bmp level1.mid laser.wav hit.wav explode.wav)
+data_files=("${all_assets[@]}" default.cfg patches)
+assets=("${@:3}")
+[[ ${#assets[@]} -gt 0 ]] || assets=("${all_assets[@]}")
 
 # Writes 4-byte little-endian VALUE into FILE at OFFSET.
 put_le32() {
@@ -64,21 +68,28 @@ cases_for() {
 }
 
 screen_is_up() {
-  (($("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255) >= 50))
+  local white
+  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
+  seen="$white white pixels"
+  ((white >= 50))
 }
 
 expect_refused() {
-  wait_game_exit 20
+  wait_game_exit 30
   [[ $game_status == 1 ]] || return 1
   (($(wc -l <"$work/game.err") == 1)) && grep -q -F "$asset" "$work/game.err"
 }
 
+# Each step says what it saw before giving up, since the caller only hears that it failed.
 expect_runs() {
-  wait_until 20 screen_is_up || return 1
-  sleep 1
-  kill -0 "$game_pid" 2>/dev/null || return 1
+  wait_until 30 screen_is_up || { echo "the screen never came up ($seen)" >&2; return 1; }
+  local until_ms=$(($(now_ms) + 1000))
+  while (($(now_ms) < until_ms)); do
+    game_running || { echo "the game ended by itself after its screen came up" >&2; return 1; }
+    sleep 0.2
+  done
   hold_key Escape 0.2
-  wait_game_exit 10
+  wait_game_exit 30
   [[ $game_status == 0 && ! -s "$work/game.err" ]]
 }
 
@@ -86,7 +97,7 @@ game_gone_or_up() { ! kill -0 "$game_pid" 2>/dev/null || screen_is_up; }
 
 # Either outcome, told apart by whether the game ends by itself before its screen is up.
 expect_either() {
-  wait_until 20 game_gone_or_up || return 1
+  wait_until 30 game_gone_or_up || { echo "neither gone nor up ($seen)" >&2; return 1; }
   if kill -0 "$game_pid" 2>/dev/null; then expect_runs; else expect_refused; fi
 }
 

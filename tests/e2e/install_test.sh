@@ -78,14 +78,16 @@ quiet_sound
 export PATH="$root/games:$PATH"
 GAME=starshoal
 ship_at_start() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the installed game ended before showing its ship"
-  read -r x _ share < <("$PROBE" find "$(shot start)" "$data_dir/starship.bmp" 0 400 590 400)
+  local x y share
+  game_running || fail "the installed game ended before showing its ship"
+  read -r x y share < <("$PROBE" find "$(shot start)" "$data_dir/starship.bmp" 0 400 590 400)
+  seen="best match at ($x, $y), $share of the sprite"
   [[ "$x" == 300 ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
 }
 start_game /
-wait_until 15 ship_at_start || fail "the installed game never showed the ship at its start"
+wait_for 30 "the installed game showing the ship at its start" ship_at_start
 hold_key Escape 0.2
-wait_game_exit 5
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the installed game with status $game_status"
 # A data file left out of the install shows up only as the game's complaint about it.
 if grep -E "missing|cannot load" "$work/game.err" >&2; then fail "the installed game lacks a file"; fi

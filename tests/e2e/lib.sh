@@ -1,9 +1,15 @@
-# lib: shared helpers for the end-to-end tests: a private X server, the game, screenshots.
+# lib: shared helpers for the end-to-end tests: a private X server, the game, screenshots, and
+# waits that poll for a condition until a deadline instead of sleeping and looking once.
 # Sourced by the test scripts; expects GAME (the executable) and PROBE (shot_probe) set.
 
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+
+# Deadlines are sized for a sanitized build on a machine whose both cores are busy: a
+# condition a quiet machine meets in a fraction of a second may take tens of seconds there.
+# E2E_PATIENCE multiplies them all, for slower machines still.
+patience=${E2E_PATIENCE:-1}
 
 # Written with if, not &&, so that a script running under set -e still reaches every step.
 cleanup() {
@@ -21,25 +27,56 @@ fail() {
   exit 1
 }
 
-# Runs a command every 0.2 s until it succeeds or the deadline (seconds) passes.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# What the last check looked at, in words; a check sets it so that a wait that runs out can
+# say what it saw last.
+seen=""
+
+# Runs a command every 0.2 s until it succeeds or SECONDS (times the patience) pass; the
+# command runs in this shell, so it may set globals (seen among them). Returns 1 on timeout.
 wait_until() {
-  local deadline=$(($(date +%s) + $1))
+  local deadline=$(($(now_ms) + $1 * patience * 1000))
   shift
   until "$@"; do
-    (($(date +%s) < deadline)) || return 1
+    (($(now_ms) < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# wait_for SECONDS WHAT CHECK...: waits for CHECK or fails naming WHAT and what was seen last.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  seen=""
+  wait_until "$seconds" "$@" || fail "$what: not within $((seconds * patience)) s${seen:+ (last seen: $seen)}"
+}
+
+# holds_for SECONDS WHAT CHECK...: CHECK must pass at every look for the whole span (a state
+# that must last, not one to wait for); fails at the first look that misses.
+holds_for() {
+  local seconds=$1 what=$2 until_ms looks=0
+  shift 2
+  until_ms=$(($(now_ms) + $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')))
+  while :; do
+    seen=""
+    "$@" || fail "$what: stopped after $looks looks${seen:+ (seen: $seen)}"
+    looks=$((looks + 1))
+    (($(now_ms) < until_ms)) || return 0
     sleep 0.2
   done
 }
 
 # A private X server, at the game's own mode unless a screen (WxHxDEPTH) is given;
-# -displayfd picks a free display number. -noreset: a game starting just as the previous one
-# closed would otherwise meet a resetting server and fail to open the display.
+# -displayfd picks a free display number, so tests can run side by side. -noreset: a game
+# starting just as the previous one closed would otherwise meet a resetting server and fail
+# to open the display.
 start_xvfb() {
   rm -f "$work/display"
   Xvfb -displayfd 5 -screen 0 "${1:-640x480x16}" -nolisten tcp -noreset 5>"$work/display" \
     2>"$work/xvfb.err" &
   xvfb_pid=$!
-  wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+  wait_until 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
@@ -56,6 +93,8 @@ start_game() {
   game_pid=$!
 }
 
+game_running() { kill -0 "$game_pid" 2>/dev/null; }
+
 # Saves the whole screen as a binary PPM and echoes its path.
 shot() {
   local file="$work/shot-$1.ppm"
@@ -64,16 +103,22 @@ shot() {
 }
 
 # Holds a key for the given seconds: a zero-length tap is missed by the game's key state.
+# This is input, not a wait: what the key does must still be waited for.
 hold_key() {
   xdotool keydown "$1"
   sleep "$2"
   xdotool keyup "$1"
 }
 
-# Waits for the game to exit within the deadline; its status lands in game_status.
+# Waits for the game to exit within the deadline; its status lands in game_status, and the
+# time it took, in ms, in exit_ms.
 wait_game_exit() {
-  wait_until "$1" bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the game did not exit in $1 s"
+  local from
+  from=$(now_ms)
+  wait_until "$1" game_gone || fail "the game still ran $(($1 * patience)) s after it was asked to end"
+  exit_ms=$(($(now_ms) - from))
   game_status=0
   wait "$game_pid" || game_status=$?
   game_pid=""
 }
+game_gone() { ! game_running; }

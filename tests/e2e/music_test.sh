@@ -78,7 +78,7 @@ play_and_measure() {
   level=$(music_level)
   sent=$(port_bytes)
   hold_key Escape 0.2
-  wait_game_exit 10
+  wait_game_exit 30
   [[ $game_status == 0 ]] || fail "$case: Escape ended the game with status $game_status"
   echo "  $case: music at $level dBFS, $sent bytes sent to the raw MIDI port"
 }
@@ -137,7 +137,7 @@ said=$(cat "$work/game.err")
   fail "$case: the game said \"$said\""
 kill -0 "$game_pid" 2>/dev/null || fail "$case: the game did not play on"
 hold_key Escape 0.2
-wait_game_exit 10
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "$case: Escape ended the game with status $game_status"
 [[ ! -s $capture ]] || fail "$case: sound was played after all"
 echo "e2e music: all checks passed"

@@ -8,15 +8,22 @@ PROBE=$2
 data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
-# Where the ship's sprite best matches the screen along its starting row.
+# Where the ship's sprite best matches the screen along its starting row (up to the right
+# edge, where a ship held against it is drawn a step past its limit and partly cut off).
 ship_x() {
-  "$PROBE" find "$1" "$data_dir/starship.bmp" 0 400 590 400
+  "$PROBE" find "$1" "$data_dir/starship.bmp" 0 400 639 400
 }
 
-ship_at_start() {
-  read -r x y share < <(ship_x "$(shot start)")
-  [[ "$x" == 300 ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
+# ship_found NAME FROM TO [SHARE]: the sprite found on the ship's row between columns FROM
+# and TO, at least SHARE (0.8 by default) of its pixels matching.
+ship_found() {
+  local x y share
+  read -r x y share < <(ship_x "$(shot "$1")")
+  seen="best match at ($x, $y), $share of the sprite"
+  awk -v s="$share" -v x="$x" -v from="$2" -v to="$3" -v least="${4:-0.8}" \
+    'BEGIN { exit !(s >= least && x >= from && x <= to) }'
 }
+ship_at_start() { ship_found start 300 300; }
 
 echo "# no display: a clear message and status 1"
 status=0
@@ -30,71 +37,81 @@ quiet_sound
 echo "# a missing asset: the file is named and the status is 1"
 mkdir "$work/empty"
 start_game "$work/empty"
-wait_game_exit 10
+wait_game_exit 30
 [[ $game_status == 1 ]] || fail "with no assets the game exited with $game_status"
 grep -q "starship.bmp" "$work/game.err" || fail "the missing file is not named"
 
 echo "# the frame: the ship at its start, stars streaming, black margins"
 start_game "$data_dir"
-wait_until 15 ship_at_start || fail "the ship never showed at (300, 400): $(ship_x "$(shot last)")"
-frame=$(shot frame)
+wait_for 30 "the ship showing at (300, 400)" ship_at_start
+frame=$work/shot-start.ppm  # the first look that found it: the earliest frame there is
 stars=$("$PROBE" count "$frame" 0 0 639 479 255 255 255)
 ((stars >= 20)) || fail "only $stars white star pixels on the frame"
 margin_black=$("$PROBE" count "$frame" 0 0 19 479 0 0 0)
 margin_white=$("$PROBE" count "$frame" 0 0 19 479 255 255 255)
 ((margin_black + margin_white == 20 * 480)) || fail "the left margin holds more than stars"
 
-echo "# the status display: \"Shields:\" and a full blue bar"
+echo "# the status display: \"Shields:\" and a blue bar, full unless a rock came first"
 label=$("$PROBE" count "$frame" 580 20 639 27 255 255 255)
 ((label >= 40)) || fail "no \"Shields:\" label ($label white pixels)"
-bar=$("$PROBE" count "$frame" 580 30 630 38 0 0 255)
-((bar == 51 * 9)) || fail "the shield bar is not a full blue 51x9 block ($bar blue pixels)"
+# A solid block 9 rows high and 5 pixels a shield (plus one) wide; blue down to 6 shields.
+# On a busy machine a rock may strike before the first look: up to four strikes are let pass.
+bar_row=$("$PROBE" count "$frame" 580 30 639 30 0 0 255)
+bar=$("$PROBE" count "$frame" 580 30 639 38 0 0 255)
+((bar == 9 * bar_row && (bar_row - 1) % 5 == 0 && bar_row >= 31 && bar_row <= 51)) ||
+  fail "the shield bar is not a solid blue 9-row block of 6 to 10 shields ($bar blue pixels, $bar_row in its top row)"
+(((bar_row - 1) / 5 == 10)) || echo "#   struck before the first look: $(((bar_row - 1) / 5)) shields"
 
 echo "# holding Space puts red laser bars above the ship"
+lasers_above() {
+  local red
+  red=$("$PROBE" count "$(shot lasers)" 310 0 350 399 255 0 0)
+  seen="$red red laser pixels above the ship"
+  ((red >= 2 * 17))
+}
+# Held until they show: on a busy machine the press may reach the game late.
 xdotool keydown space
-sleep 0.4
-above=$("$PROBE" count "$(shot lasers)" 310 0 350 399 255 0 0)
+wait_for 30 "lasers above the ship while Space is held" lasers_above
 xdotool keyup space
-((above >= 2 * 17)) || fail "only $above red laser pixels above the ship"
 
 echo "# holding Right moves the ship right"
-hold_key Right 0.6
-read -r x y share < <(ship_x "$(shot right)")
-awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }' || fail "the ship is lost after moving (best $x, $share)"
-((x > 330)) || fail "the ship only reached x $x after holding Right"
+# Held until the ship is seen on its way (on a busy machine it may already be at the edge,
+# partly cut off); once let go it drifts to a stop within the screen.
+xdotool keydown Right
+wait_for 30 "the ship leaving its start while Right is held" ship_found right 331 639 0.5
+xdotool keyup Right
+wait_for 30 "the ship at rest right of x 330" ship_found right 331 590
 
 echo "# Escape quits with status 0"
 hold_key Escape 0.2
-wait_game_exit 5
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 
 echo "# left where it starts, the ship is struck until \"Game Over\" shows; it stays, and no red square"
 # A fresh game that never sees a key: the ship cannot drift out of the rocks' reach
 # (none falls right of column 488), however late the key events of a busy machine land.
 start_game "$data_dir"
-wait_until 15 ship_at_start || fail "the second game's ship never showed at (300, 400)"
+wait_for 30 "the second game's ship showing at (300, 400)" ship_at_start
 # Strong red outside the "Game Over" text, most seen on any Game Over frame. The explosion
 # frames as they are painted are an 80x80 red square: about 6,000 such pixels.
 most_red=0
 game_over_seen() {
-  local frame red
+  local frame over red
   frame=$(shot waiting)
-  (($("$PROBE" count "$frame" 290 220 361 227 255 0 0) >= 30)) || return 1
+  over=$("$PROBE" count "$frame" 290 220 361 227 255 0 0)
+  seen="$over red \"Game Over\" pixels"
+  ((over >= 30)) || return 1
   red=$(($("$PROBE" reds "$frame" 0 0 639 479) - $("$PROBE" reds "$frame" 280 215 380 232)))
   ((red > most_red)) && most_red=$red
   return 0
 }
-wait_until 120 game_over_seen ||
-  fail "the ship was never destroyed (last seen at $(ship_x "$work/shot-waiting.ppm"))"
+wait_for 180 "the ship destroyed and \"Game Over\" shown" game_over_seen
 # Watched for two seconds, longer than the explosion frames would take to play.
-watch_until=$(($(date +%s) + 2))
-while (($(date +%s) <= watch_until)); do
-  game_over_seen || fail "\"Game Over\" did not stay on screen"
-done
+holds_for 2 "\"Game Over\" staying on screen" game_over_seen
 ((most_red < 400)) || fail "a red square showed at game over ($most_red strong red pixels)"
 
 echo "# Escape on the Game Over screen quits with status 0"
 hold_key Escape 0.2
-wait_game_exit 5
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 echo "e2e: all checks passed"

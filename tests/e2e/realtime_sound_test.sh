@@ -169,7 +169,7 @@ play_game() {
     -v w="$(now)" -v w0="$t0" 'BEGIN { printf "%.0f\n", 100 * (t - t0) / hz / (w - w0) }')
   fps=$(read_fps)
   hold_key Escape 0.2
-  wait_game_exit 15
+  wait_game_exit 30
   stop_recording
   echo "$name: the game, sound from $onset s, asked to quit at $quit_at s;" \
     "CPU ${cpu}% of a core, FPS readout $fps"

@@ -18,17 +18,28 @@ keys=(Left Right Up Down space Shift_L)
 
 # The status display's "Shields:" label, white at the top right, is on every frame.
 status_showing() {
-  (($("$PROBE" count "$(shot status)" 580 20 639 27 255 255 255) >= 40))
+  local white
+  white=$("$PROBE" count "$(shot status)" 580 20 639 27 255 255 255)
+  seen="$white white pixels where \"Shields:\" stands"
+  ((white >= 40))
 }
 
 alive() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended by itself during the soak"
+  game_running || fail "the game ended by itself during the soak"
+}
+
+# Lasers, or the red "Game Over" once the shields are gone.
+red_showing() {
+  local red
+  red=$("$PROBE" count "$(shot last)" 0 0 639 479 255 0 0)
+  seen="$red red pixels"
+  ((red >= 2 * 17))
 }
 
 start_xvfb
 quiet_sound
 start_game "$data_dir"
-wait_until 15 status_showing || fail "the game's screen never came up"
+wait_for 30 "the game's screen coming up" status_showing
 
 end=$(($(date +%s) + seconds))
 presses=0
@@ -46,7 +57,9 @@ while (($(date +%s) < end)); do
   sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.3 * r / 32767 }')"
   alive
   if (($(date +%s) >= next_check)); then
-    status_showing || fail "the status display is gone after $presses key presses"
+    # A screenshot under load may land between frames: the label must be back within the
+    # deadline, not on the first look.
+    wait_for 30 "the status display after $presses key presses" status_showing
     checks=$((checks + 1))
     next_check=$(($(date +%s) + 5))
   fi
@@ -54,15 +67,11 @@ done
 
 # Still answering keys: Space puts red lasers up, unless the red "Game Over" is showing.
 xdotool keydown space
-sleep 0.4
-red=$("$PROBE" count "$(shot last)" 0 0 639 479 255 0 0)
+wait_for 30 "lasers or \"Game Over\" while Space is held" red_showing
 xdotool keyup space
-((red >= 2 * 17)) || fail "neither lasers nor \"Game Over\" after holding Space ($red red pixels)"
 
-xdotool keydown Escape
-sleep 0.1
-xdotool keyup Escape
-wait_game_exit 15
+hold_key Escape 0.1
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "the game ended with status $game_status"
 if grep -Eq 'Sanitizer|runtime error' "$work/game.err"; then
   fail "a sanitizer report"

@@ -4,6 +4,7 @@
 # sound card gets one line, not the sound library's probing, and a game that plays silent.
 set -uo pipefail
 GAME=$1
+PROBE=$2
 data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
@@ -20,7 +21,7 @@ for missing in "${assets[@]}"; do
     [[ $asset == "$missing" ]] || cp "$data_dir/$asset" "$folder/"
   done
   start_game "$folder"
-  wait_game_exit 10
+  wait_game_exit 30
   [[ $game_status == 1 ]] || fail "without $missing the game exited with $game_status"
   grep -q -F "$missing" "$work/game.err" || fail "without $missing the message names another file"
   (($(wc -l <"$work/game.err") == 1)) || fail "without $missing the game said more than one line"
@@ -30,12 +31,18 @@ echo "# no sound card: one line on stderr, and the game plays on"
 # ALSA pointed at a card that does not exist fails exactly as a machine without one does.
 printf 'pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n' >"$HOME/.asoundrc"
 start_game "$data_dir"
-wait_until 10 bash -c "xdotool search --name '^starshoal$' >/dev/null" ||
-  fail "without a sound card the game's screen never came up"
-sleep 1
-kill -0 "$game_pid" 2>/dev/null || fail "without a sound card the game did not keep running"
+# Up means drawing: its status lines are white.
+screen_is_up() {
+  local white
+  game_running || fail "without a sound card the game ended by itself"
+  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
+  seen="$white white pixels"
+  ((white >= 50))
+}
+wait_for 30 "without a sound card, the game's screen coming up" screen_is_up
+holds_for 1 "without a sound card, the game running on" game_running
 hold_key Escape 0.2
-wait_game_exit 5
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "without a sound card Escape ended the game with $game_status"
 grep -q "no sound card" "$work/game.err" || fail "without a sound card the game did not say so"
 (($(wc -l <"$work/game.err") == 1)) || fail "without a sound card stderr held more than one line"

@@ -66,7 +66,7 @@ for screen in 640x480 1920x1080; do
     fail "$screen: the pointer went to $(xdotool getmouselocation), outside the picture"
 
   hold_key Escape 0.2
-  wait_game_exit 10
+  wait_game_exit 30
   [[ $game_status == 0 ]] || fail "$screen: Escape ended the game with status $game_status"
   kill "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null
