@@ -11,8 +11,11 @@
 namespace {
 
 constexpr int kSampleRate = 44100;
-// Peak level after normalising: -1 dBFS leaves headroom for the game's mixer.
-const double kPeakLevel = std::pow(10.0, -1.0 / 20.0);
+// Peak level after normalising. The rules start one sound twice in a tick (a collision seen
+// from both sides), and a stalled frame catches up several shots at one instant; -3.5 dBFS
+// keeps such a stack over the music's loudest bars below full scale, while a hit and a
+// collision still stand well clear of the music.
+const double kPeakLevel = std::pow(10.0, -3.5 / 20.0);
 
 using Samples = std::vector<double>;
 
