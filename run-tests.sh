@@ -58,12 +58,13 @@ run_parallel() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE realtime "$@"
 }
 
-# Runs the folder's `realtime` tests one by one, with nothing else running.
+# Runs the folder's `realtime` tests one by one, with nothing else running, and shows their
+# figures whether they pass or not.
 run_realtime() {
   local dir=$1
   if ctest --test-dir "$dir" -N -L realtime | grep -q "Total Tests: 0"; then return 0; fi
   echo "== $dir: real-time tests, alone"
-  ctest --test-dir "$dir" --output-on-failure -L realtime
+  ctest --test-dir "$dir" --output-on-failure -L realtime -V
 }
 
 configure build-tests ""

@@ -24,13 +24,13 @@
 #include "game/stars.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "support/headless.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr size_t kSurfaceBytes = kWidth * kHeight * 2;  // one 16-bit 640 x 480 surface
+constexpr size_t kSurfaceBytes = SCREEN_WIDTH * SCREEN_HEIGHT * 2;  // one 16-bit 640 x 480 surface
 constexpr double kTickSeconds = 0.015;
 constexpr int kTicksPerBatch = 20;  // short enough that the scene stays what it was built as
 
@@ -39,20 +39,12 @@ constexpr int kTicksPerBatch = 20;  // short enough that the scene stays what it
 GFX_DRIVER screen_size_driver;
 
 bool StartHeadless() {
-  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-    std::fprintf(stderr, "compose_bench: the library did not start headless\n");
-    return false;
-  }
-  set_color_depth(16);
-  // The X screen's 5-6-5 layout, set before loading so the pictures convert as in the game.
-  _rgb_r_shift_16 = 11;
-  _rgb_g_shift_16 = 5;
-  _rgb_b_shift_16 = 0;
-  screen_size_driver.w = kWidth;
-  screen_size_driver.h = kHeight;
+  if (!StartLibraryHeadless("compose_bench")) return false;
+  screen_size_driver.w = SCREEN_WIDTH;
+  screen_size_driver.h = SCREEN_HEIGHT;
   gfx_driver = &screen_size_driver;
-  screen = create_bitmap(kWidth, kHeight);
-  s = create_bitmap(kWidth, kHeight);
+  screen = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+  s = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
   if (!LoadBitmaps()) {
     std::fprintf(stderr, "compose_bench: run it from the build folder, beside the assets\n");
     return false;
@@ -63,7 +55,7 @@ bool StartHeadless() {
   return true;
 }
 
-const SceneShape kTypical{kTypicalStars, kTypicalAsteroids, kTypicalLasers, kHeight, false};
+const SceneShape kTypical{kTypicalStars, kTypicalAsteroids, kTypicalLasers, SCREEN_HEIGHT, false};
 // Nearly full tables: the ship, 1023 asteroids kept above the ship's rows for the batch so
 // it lives (and every asteroid keeps testing it), 100 lasers that miss, 300 stars.
 const SceneShape kFull{MAX_STARS, MAX_OBJECTS - 1, MAX_LASERS, 300, true};

@@ -25,6 +25,7 @@
 #include "game/sound.h"
 #include "game/startup.h"
 #include "game/timing.h"
+#include "world/screen.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ int RunBare(int seconds) {
   after_blit = CountFrame;
   if (allegro_init() != 0) return 1;
   set_color_depth(16);
-  if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0) {
+  if (set_gfx_mode(GFX_AUTODETECT, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
     std::fprintf(stderr, "screen_bench: cannot set 640x480 16-bit: %s\n", allegro_error);
     return 1;
   }

@@ -39,7 +39,8 @@ check_side() {
     NR > 1 && (v[NR] - v[NR - 1] > step || v[NR - 1] - v[NR] > step) {
       printf "the %s side jumps from %d to %d between columns %d and %d\n", side, v[NR - 1], v[NR], x[NR - 1], x[NR]; bad = 1
     }
-    END { if (v[NR] <= v[1] + step) { printf "the %s side never brightens (%d to %d)\n", side, v[1], v[NR]; bad = 1 }; exit bad }'
+    { if ($2 > top) top = $2 }
+    END { if (top <= v[1] + black) { printf "the %s side never brightens (%d at most)\n", side, top; bad = 1 }; exit bad }'
 }
 
 start_xvfb
@@ -54,8 +55,10 @@ wait_until 60 picture_in_view ||
   fail "the picture never filled rows $top-$bottom (middle brightness $middle)"
 
 echo "# its sides fade into the black margins"
-profile "$last_shot" 12 99 >"$work/left"
-profile "$last_shot" 540 627 | sort -rn >"$work/right"
+# From the black margin across the picture's faded sides (56 columns); further in, the
+# picture's own bands may change as fast as they like.
+profile "$last_shot" 12 76 >"$work/left"
+profile "$last_shot" 563 627 | sort -rn >"$work/right"
 check_side left 20 <"$work/left" || fail "left side: $(cat "$work/left" | tr '\n' ' ')"
 check_side right 619 <"$work/right" || fail "right side: $(cat "$work/right" | tr '\n' ' ')"
 
