@@ -17,15 +17,7 @@ data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 capture="$work/capture.raw"
-export HOME="$work/home"
-mkdir -p "$HOME"
-cat >"$HOME/.asoundrc" <<EOF
-pcm.!default {
-  type plug
-  slave { pcm "capture"; format S16_LE; rate 44100; channels 2 }
-}
-pcm.capture { type file; slave.pcm "null"; file "$capture"; format "raw" }
-EOF
+capture_sound_to "$work/home" "$capture"
 
 now() { date +%s.%N; }
 captured() { awk -v b="$(stat -c %s "$capture" 2>/dev/null || echo 0)" 'BEGIN { printf "%.3f", b / 176400 }'; }

@@ -87,6 +87,28 @@ quiet_sound() {
   echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 }
 
+# ALSA in a private home (the given folder) writes all the game plays to the given file,
+# converted to 16-bit 44100 Hz stereo whatever the game asks for. The null device behind it
+# takes whatever it is given, so the library's mixer runs ahead of the clock (1.2 to 2
+# times, varying with load) while the song keeps real time: a moment is placed in the
+# capture by the capture's length at that moment, as anything mixed later lies beyond it.
+capture_sound_to() {
+  export HOME="$1"
+  mkdir -p "$HOME"
+  cat >"$HOME/.asoundrc" <<EOF
+pcm.!default {
+  type plug
+  slave { pcm "capture"; format S16_LE; rate 44100; channels 2 }
+}
+pcm.capture {
+  type file
+  slave.pcm "null"
+  file "$2"
+  format "raw"
+}
+EOF
+}
+
 # Starts the game in the given folder, stderr kept for failure messages.
 start_game() {
   (cd "$1" && exec "$GAME") 2>"$work/game.err" &

@@ -23,20 +23,7 @@ unset ALLEGRO # the library would read its configuration from there first
 # A fresh private home whose ALSA writes all the game plays to $capture (16-bit, 44100 Hz,
 # stereo). Lines given as arguments become the home's stray ~/.allegrorc.
 fresh_home() {
-  export HOME="$work/home-$((++homes))"
-  mkdir -p "$HOME"
-  cat >"$HOME/.asoundrc" <<ASOUND
-pcm.!default {
-  type plug
-  slave { pcm "capture"; format S16_LE; rate 44100; channels 2 }
-}
-pcm.capture {
-  type file
-  slave.pcm "null"
-  file "$capture"
-  format "raw"
-}
-ASOUND
+  capture_sound_to "$work/home-$((++homes))" "$capture"
   if (($# > 0)); then printf '%s\n' "$@" >"$HOME/.allegrorc"; fi
   rm -f "$capture" "$port_log"
 }

@@ -15,27 +15,7 @@ song_seconds=102.4
 # Music measures -18 to -28 dBFS a quarter second; silence is -120, mixer noise below -60.
 music_floor=-35
 
-# ALSA in a private home writes all the game plays to $capture, converted to 16-bit 44100 Hz
-# stereo whatever the game asks for. The null device behind it takes whatever it is given,
-# so the library's mixer runs ahead of the clock (1.2 to 2 times, varying with load) while
-# the song keeps real time. A moment is therefore placed in the capture by the capture's
-# length at that moment: anything mixed later lies beyond it.
-capture_sound() {
-  export HOME="$work/home"
-  mkdir -p "$HOME"
-  cat >"$HOME/.asoundrc" <<EOF
-pcm.!default {
-  type plug
-  slave { pcm "capture"; format S16_LE; rate 44100; channels 2 }
-}
-pcm.capture {
-  type file
-  slave.pcm "null"
-  file "$capture"
-  format "raw"
-}
-EOF
-}
+capture_sound() { capture_sound_to "$work/home" "$capture"; }
 
 captured_seconds() {
   awk -v b="$(stat -c %s "$capture" 2>/dev/null || echo 0)" -v r=$bytes_per_second \
