@@ -27,9 +27,9 @@ fi
 sources=()
 for file in "${files[@]}"; do [[ $file == *.cpp ]] && sources+=("$file"); done
 echo "check-style: extern declarations outside headers (${#sources[@]} .cpp files)"
-# Comments and string literals are blanked first (keeping line breaks and the "C" of a
-# linkage specification). Then every `extern` is a fault unless it is a linkage
-# specification that opens a block, or one whose declaration has a body or an initializer.
+# Comments and string literals are blanked first (keeping line breaks and the "C" of an
+# `extern "C"`). Then every `extern` is a fault unless it is an `extern "C"` that opens a
+# block, or one whose declaration has a body or an initializer.
 if [[ ${#sources[@]} -gt 0 ]] && ! perl -0777 -ne '
   my $text = $_;
   $text =~ s{ (//[^\n]*) | (/\*.*?\*/) | ("(?:\\.|[^"\\\n])*") | (\x27(?:\\.|[^\x27\\\n])*\x27) }{
