@@ -30,9 +30,8 @@ static void UseOwnPatches(const std::string& index) {
   override_config_data(settings.c_str(), static_cast<int>(settings.size()));
 }
 
-// The library's own reason, or a plain one when it left none.
-static std::string LibraryReason(const std::string& saved) {
-  if (!saved.empty()) return saved;
+// The library's own reason for its last failure, or a plain one when it left none.
+static std::string LibraryReason() {
   if (allegro_error[0] != '\0') return allegro_error;
   return "the library gave no reason";
 }
@@ -53,24 +52,25 @@ bool InstallSound() {
   // library to say why there is no digital sound, instead of why the synth found no voices.
   std::string music_reason;
   if (!installed) {
-    music_reason = LibraryReason("");
+    music_reason = LibraryReason();
     installed = install_sound(DIGI_AUTODETECT, MIDI_NONE, "") == 0;
   }
   snd_lib_error_set_handler(nullptr);
 
   if (!installed) {
     std::fprintf(stderr, "starshoal: sound cannot start: %s; playing silent\n",
-                 LibraryReason("").c_str());
+                 LibraryReason().c_str());
     return false;
   }
   // With no card the library settles on its silent driver; nothing would be heard.
   if (digi_driver == nullptr || digi_driver->id == DIGI_NONE) {
     std::fprintf(stderr, "starshoal: no sound card found (%s); playing silent\n",
-                 LibraryReason("").c_str());
+                 LibraryReason().c_str());
     return false;
   }
   if (midi_driver == nullptr || midi_driver->id == MIDI_NONE) {
-    std::fprintf(stderr, "starshoal: no music: %s\n", LibraryReason(music_reason).c_str());
+    std::fprintf(stderr, "starshoal: no music: %s\n",
+                 (music_reason.empty() ? LibraryReason() : music_reason).c_str());
   }
   return true;
 }

@@ -20,7 +20,6 @@ constexpr int EXPLOSION_SIZE = 80;
 // How CGameObject::Draw draws a record (its drawtype). Any other value draws nothing.
 constexpr int DRAW_STRIP = 0;  // frame counter / delay of a horizontal strip
 constexpr int DRAW_WHOLE = 1;  // the top-left width x height area of the sprite
-constexpr int DRAW_NONE = 2;   // the one value outside the two the game writes: nothing drawn
 
 // Every live thing is a plain value of this shape; subclasses differ only in how they draw.
 // Copies (construction and assignment) move the fifteen fields and never the class, so a

@@ -58,7 +58,7 @@ TEST_F(RecordDrawTest, WholeBitmapRecordShowsTopLeftAreaWhateverItsClock) {
 }
 
 TEST_F(RecordDrawTest, OtherDrawTypesDrawNothing) {
-  for (int drawtype : {DRAW_NONE, 3, -1}) {  // 3 and -1 are no code at all
+  for (int drawtype : {2, 3, -1}) {  // no draw code at all
     SCOPED_TRACE(testing::Message() << "drawtype " << drawtype);
     CGameObject record;
     record.x = 60;
