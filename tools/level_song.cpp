@@ -315,10 +315,17 @@ Track arpeggio_track() {
 // Off-beat sixteenths on the kit sit a little late, which gives the groove its lilt.
 constexpr int kLilt = 4;
 
+// The player applies a channel's volume after the notes that fall at the same moment, and a
+// struck drum keeps the volume it started with: on the loop's first beat, where the player has
+// just reset every channel to full volume, the kit would blare 9 dB over the song. That beat
+// waits one pulse (2 ms), by which time the kit's own volume holds.
+constexpr int kFirstPulseForDrums = 1;
+
 void add_hit(Track& t, int drum, int velocity, int bar, int step) {
   const int late = step % 2 == 1 ? kLilt : 0;
-  add_note(t, kDrumChannel, drum, velocity + touch(bar, step, drum, 4),
-           bar * kBar + step * kStep + late, kStep - late);
+  const int start = std::max(bar * kBar + step * kStep + late, kFirstPulseForDrums);
+  add_note(t, kDrumChannel, drum, velocity + touch(bar, step, drum, 4), start,
+           (bar * kBar + (step + 1) * kStep) - start);
 }
 
 void add_hats(Track& t, int bar, bool busy) {

@@ -11,11 +11,13 @@
 namespace {
 
 constexpr int kSampleRate = 44100;
-// Peak level after normalising. The rules start one sound twice in a tick (a collision seen
-// from both sides), and a stalled frame catches up several shots at one instant; -3.5 dBFS
-// keeps such a stack over the music's loudest bars below full scale, while a hit and a
-// collision still stand well clear of the music.
-const double kPeakLevel = std::pow(10.0, -3.5 / 20.0);
+// Peak levels after normalising. The shots: a stalled frame catches up several at one
+// instant, and -4.5 dBFS keeps such a stack over the music's loudest bars below full scale.
+// The rules play a collision at half the volume of a hit, so the explosion is written hotter;
+// its starts stack too (two in one tick, more when rocks strike together), but from half
+// volume they stay far below full scale.
+const double kShotPeak = std::pow(10.0, -4.5 / 20.0);
+const double kExplosionPeak = std::pow(10.0, -2.0 / 20.0);
 
 using Samples = std::vector<double>;
 
@@ -45,11 +47,11 @@ void apply_end_fades(Samples& s, double fade_in, double fade_out) {
   }
 }
 
-void normalise(Samples& s) {
+void normalise(Samples& s, double level) {
   double peak = 0.0;
   for (double v : s) peak = std::fmax(peak, std::fabs(v));
   if (peak <= 0.0) return;
-  for (double& v : s) v *= kPeakLevel / peak;
+  for (double& v : s) v *= level / peak;
 }
 
 bool save_wav(const Samples& s, const std::string& path) {
@@ -73,9 +75,9 @@ bool save_wav(const Samples& s, const std::string& path) {
   return true;
 }
 
-bool finish_and_save(Samples& s, double fade_out, const std::string& path) {
+bool finish_and_save(Samples& s, double fade_out, double level, const std::string& path) {
   apply_end_fades(s, 0.002, fade_out);
-  normalise(s);
+  normalise(s, level);
   return save_wav(s, path);
 }
 
@@ -140,15 +142,15 @@ Samples explosion_boom() {
 
 bool write_laser_sound(const std::string& path) {
   Samples s = laser_pew();
-  return finish_and_save(s, 0.012, path);
+  return finish_and_save(s, 0.012, kShotPeak, path);
 }
 
 bool write_hit_sound(const std::string& path) {
   Samples s = hit_crunch();
-  return finish_and_save(s, 0.02, path);
+  return finish_and_save(s, 0.02, kShotPeak, path);
 }
 
 bool write_explosion_sound(const std::string& path) {
   Samples s = explosion_boom();
-  return finish_and_save(s, 0.08, path);
+  return finish_and_save(s, 0.08, kExplosionPeak, path);
 }

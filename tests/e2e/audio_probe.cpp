@@ -16,9 +16,10 @@
 //       length, clipped samples, and peak, RMS and median half-second RMS in dBFS; then a
 //       "dropout SECONDS MILLISECONDS" line for each of the first few dropouts.
 //   audio_probe effects CAPTURE SOUND.wav FROM TO MIN_SCORE
-//       every place in [FROM, TO) where the sound matches at MIN_SCORE or better, one a line:
-//       "SECONDS SCORE PEAK_DBFS MUSIC_RMS_DBFS MUSIC_PEAK_DBFS": the effect's own peak in
-//       the mix, and the level of the rest of the mix in the half-second around the effect.
+//       every impact in [FROM, TO) where the sound matches at MIN_SCORE or better, one a line:
+//       "SECONDS STARTS SCORE PEAK_DBFS MUSIC_RMS_DBFS MUSIC_PEAK_DBFS": how many starts of
+//       the sound make it up, their summed peak in the mix, and the level of the rest of the
+//       mix in the half-second around it.
 //       Then "summary COUNT MEDIAN_OVER_RMS MIN_OVER_RMS MEDIAN_OVER_PEAK" (dB).
 //
 // A SOUND.wav must be mono, at the capture's rate.
@@ -47,6 +48,12 @@ constexpr double kAroundSeconds = 0.5;
 // Where an effect's level is fitted: long enough for a soft attack, short of the next start
 // piling on.
 constexpr double kFitSeconds = 0.25;
+// How far from where its opening matched best a start may be moved to fit the whole window.
+constexpr double kAlignSeconds = 0.002;
+// Starts closer than this are one impact: shorter than the shots' cadence of 90 ms, longer
+// than a collision's second start a tick or two after the first.
+constexpr double kImpactGapSeconds = 0.06;
+constexpr int kFindPasses = 3;
 
 struct Capture {
   double rate = kRawRate;
@@ -249,50 +256,121 @@ void PrintBestMatch(const Capture& capture, const char* sound_path, double from,
   std::printf("%.3f %.3f\n", best, best_at / capture.rate);
 }
 
-// Each match: the effect's level is the least-squares gain of the sound against the mix
-// where it starts; what remains once it is taken out is the music (and any other effect).
+struct Start {
+  size_t at;
+  float score;
+  double gain;
+};
+
+// The least-squares gain of the sound at `at` over the fit window.
+double FitGain(const std::vector<float>& mono, const std::vector<float>& sound, size_t at,
+               size_t fit, double fit_energy) {
+  const size_t end = std::min(mono.size(), at + fit);
+  double dot = 0;
+  for (size_t i = at; i < end; ++i) dot += mono[i] * sound[i - at];
+  return dot / fit_energy;
+}
+
+// Where the whole fit window lines up best near a start found on the sound's opening. A soft
+// opening under loud music is found only to within a few samples, and a noisy sound no longer
+// matches itself one sample off: the gain would come out low.
+size_t Align(const std::vector<float>& mono, const std::vector<float>& sound, size_t at, size_t fit,
+             size_t reach) {
+  size_t best_at = at;
+  double best = -1;
+  for (size_t a = at > reach ? at - reach : 0; a <= at + reach && a + fit <= mono.size(); ++a) {
+    double dot = 0;
+    for (size_t i = 0; i < fit; ++i) dot += mono[a + i] * sound[i];
+    if (dot > best) {
+      best = dot;
+      best_at = a;
+    }
+  }
+  return best_at;
+}
+
+// Each impact: the starts of the sound found in the mix, each with its least-squares gain,
+// and starts closer together than a shot's cadence taken as one impact, as a player hears a
+// collision that the rules start twice. Its level is the peak of its starts summed; what
+// remains of the mix around it once every start is taken out is the music (and any other
+// effect).
 void PrintEffects(const Capture& capture, const char* sound_path, double from, double to,
                   double min_score) {
   const std::vector<float> mono = Mono(capture);
   const std::vector<float> sound = ReadSound(sound_path, capture.rate);
   const size_t first = FrameAt(from, capture.rate, mono.size());
-  const std::vector<float> scores =
-      MatchScores(mono, sound, first, FrameAt(to, capture.rate, mono.size()));
   const size_t spacing = static_cast<size_t>(kEffectSpacingSeconds * capture.rate);
   const size_t fit = std::min(sound.size(), static_cast<size_t>(kFitSeconds * capture.rate));
+  const size_t reach = static_cast<size_t>(kAlignSeconds * capture.rate);
+  const size_t impact_gap = static_cast<size_t>(kImpactGapSeconds * capture.rate);
   const size_t half_around = static_cast<size_t>(kAroundSeconds / 2 * capture.rate);
-  double sound_energy = 0, sound_peak = 0;
-  for (size_t i = 0; i < fit; ++i) sound_energy += sound[i] * sound[i];
-  for (float v : sound) sound_peak = std::max(sound_peak, static_cast<double>(std::fabs(v)));
+  double fit_energy = 0;
+  for (size_t i = 0; i < fit; ++i) fit_energy += sound[i] * sound[i];
+
+  // Each pass looks for the sound again in what the passes before left, so that a start
+  // lying under another (a collision's second start a tick later) is found once the first
+  // is taken out.
+  std::vector<Start> starts;
+  std::vector<float> rest = mono;
+  for (int pass = 0; pass < kFindPasses; ++pass) {
+    const std::vector<float> scores =
+        MatchScores(rest, sound, first, FrameAt(to, capture.rate, mono.size()));
+    std::vector<Start> found;
+    for (size_t k = 0; k < scores.size(); ++k) {
+      if (scores[k] < min_score) continue;
+      const size_t lo = k > spacing ? k - spacing : 0;
+      const size_t hi = std::min(scores.size(), k + spacing + 1);
+      if (*std::max_element(scores.begin() + lo, scores.begin() + hi) > scores[k]) continue;
+      const size_t at = Align(rest, sound, first + k, fit, reach);
+      const bool known = std::any_of(starts.begin(), starts.end(), [&](const Start& s) {
+        return (s.at > at ? s.at - at : at - s.at) <= reach;
+      });
+      if (!known) found.push_back({at, scores[k], FitGain(rest, sound, at, fit, fit_energy)});
+    }
+    if (found.empty()) break;
+    for (const Start& s : found) {
+      for (size_t i = s.at; i < rest.size() && i - s.at < sound.size(); ++i)
+        rest[i] -= static_cast<float>(s.gain * sound[i - s.at]);
+    }
+    starts.insert(starts.end(), found.begin(), found.end());
+  }
+  std::sort(starts.begin(), starts.end(),
+            [](const Start& a, const Start& b) { return a.at < b.at; });
 
   std::vector<double> over_rms, over_peak;
-  for (size_t k = 0; k < scores.size(); ++k) {
-    if (scores[k] < min_score) continue;
-    const size_t lo = k > spacing ? k - spacing : 0;
-    const size_t hi = std::min(scores.size(), k + spacing + 1);
-    if (*std::max_element(scores.begin() + lo, scores.begin() + hi) > scores[k]) continue;
-    const size_t at = first + k;
-    const size_t end = std::min(mono.size(), at + fit);
-    double dot = 0;
-    for (size_t i = at; i < end; ++i) dot += mono[i] * sound[i - at];
-    const double gain = dot / sound_energy;
+  for (size_t b = 0; b < starts.size();) {
+    size_t e = b + 1;
+    while (e < starts.size() && starts[e].at - starts[e - 1].at < impact_gap) ++e;
+    const size_t at = starts[b].at;
+    const size_t span_end = std::min(mono.size(), starts[e - 1].at + sound.size());
+    double effect_peak = 0;
+    float score = 0;
+    for (size_t i = at; i < span_end; ++i) {
+      double v = 0;
+      for (size_t j = b; j < e; ++j) {
+        if (i >= starts[j].at && i - starts[j].at < sound.size())
+          v += starts[j].gain * sound[i - starts[j].at];
+      }
+      effect_peak = std::max(effect_peak, std::fabs(v));
+    }
+    for (size_t j = b; j < e; ++j) score = std::max(score, starts[j].score);
     const size_t around_from = at > half_around ? at - half_around : 0;
-    const size_t around_to = std::min(mono.size(), at + half_around);
+    const size_t around_to = std::min(rest.size(), at + half_around);
     double energy = 0, music_peak = 0;
     for (size_t i = around_from; i < around_to; ++i) {
-      const double rest = mono[i] - (i >= at && i - at < sound.size() ? gain * sound[i - at] : 0);
-      energy += rest * rest;
-      music_peak = std::max(music_peak, std::fabs(rest));
+      energy += rest[i] * rest[i];
+      music_peak = std::max(music_peak, static_cast<double>(std::fabs(rest[i])));
     }
     // The mono sum reaches 2 at full scale.
-    const double effect_db = Dbfs(std::fabs(gain) * sound_peak / 2);
+    const double effect_db = Dbfs(effect_peak / 2);
     const double music_rms_db =
         Dbfs(std::sqrt(energy / std::max<size_t>(1, around_to - around_from)) / 2);
     const double music_peak_db = Dbfs(music_peak / 2);
-    std::printf("%.3f %.3f %.1f %.1f %.1f\n", at / capture.rate, scores[k], effect_db, music_rms_db,
-                music_peak_db);
+    std::printf("%.3f %zu %.3f %.1f %.1f %.1f\n", at / capture.rate, e - b, score, effect_db,
+                music_rms_db, music_peak_db);
     over_rms.push_back(effect_db - music_rms_db);
     over_peak.push_back(effect_db - music_peak_db);
+    b = e;
   }
   std::printf("summary %zu %.1f %.1f %.1f\n", over_rms.size(), Median(over_rms),
               over_rms.empty() ? -120.0 : *std::min_element(over_rms.begin(), over_rms.end()),

@@ -3,9 +3,10 @@
 # sink on its own real-time clock takes what the game plays through ALSA, and pw-record keeps
 # what the sink plays. A sound server that does not get its next buffer in time plays digital
 # silence: those gaps are the dropouts measured here, with the mix's levels. sox playing a
-# generated tone through the same path is the control. Everything is measured twice: with
+# generated tone through the same path, into a second null sink at the same time, is the
+# control: whatever stalls the machine stalls both. Everything is measured twice: with
 # the machine otherwise idle, and with one core held busy by a loop, as a desktop with a
-# browser open would be. About four minutes, longer when the machine is
+# browser open would be. About two minutes, longer when the machine is
 # too busy to give a clean measure and a run is repeated.
 set -uo pipefail
 GAME=$1
@@ -26,7 +27,8 @@ data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
 # Lengths of play (seconds of sound measured in each run).
-alone_seconds=62
+# A whole loop of the song with the effects: REALTIME_ALONE_SECONDS=105.
+alone_seconds=${REALTIME_ALONE_SECONDS:-62}
 loaded_seconds=30
 
 # The mix the game aims for; they hold only with its balanced assets.
@@ -40,14 +42,14 @@ bytes_per_second=$((rate * 2 * 2))
 wav_header=44
 pipewire_pid=""
 wireplumber_pid=""
-record_pid=""
+declare -A recorder=()
 sox_pid=""
 busy_pid=""
 failures=()
 
 bed_cleanup() {
   local pid
-  for pid in "$busy_pid" "$sox_pid" "$record_pid" "$wireplumber_pid" "$pipewire_pid"; do
+  for pid in "$busy_pid" "$sox_pid" "${recorder[@]}" "$wireplumber_pid" "$pipewire_pid"; do
     if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
   done
   cleanup
@@ -73,6 +75,10 @@ context.objects = [
     args = { factory.name = support.null-audio-sink node.name = "test-sink"
              media.class = Audio/Sink object.linger = true
              audio.position = [ FL FR ] audio.rate = $rate } }
+  { factory = adapter
+    args = { factory.name = support.null-audio-sink node.name = "control-sink"
+             media.class = Audio/Sink object.linger = true
+             audio.position = [ FL FR ] audio.rate = $rate } }
 ]
 EOF
   pipewire >"$work/pipewire.log" 2>&1 &
@@ -85,34 +91,37 @@ EOF
     fail "the null sink never became the default: $(tail -n 5 "$work/wireplumber.log")"
 }
 
+# Seconds recorded so far in $work/NAME.wav.
 recorded_seconds() {
-  awk -v b="$(stat -c %s "$recording" 2>/dev/null || echo 0)" -v h=$wav_header \
+  awk -v b="$(stat -c %s "$work/$1.wav" 2>/dev/null || echo 0)" -v h=$wav_header \
     -v r=$bytes_per_second 'BEGIN { s = (b - h) / r; printf "%.3f\n", (s > 0 ? s : 0) }'
 }
 
-has_recorded() { awk -v have="$(recorded_seconds)" -v want="$1" 'BEGIN { exit !(have >= want) }'; }
+has_recorded() { awk -v have="$(recorded_seconds "$1")" -v want="$2" 'BEGIN { exit !(have >= want) }'; }
 
-# Records what the sink plays from now on into $work/NAME.wav.
+# Records what SINK plays from now on into $work/NAME.wav.
 start_recording() {
-  recording="$work/$1.wav"
-  pw-record -P '{ stream.capture.sink=true }' --target test-sink --rate $rate --channels 2 \
-    --format s16 "$recording" 2>"$work/$1-record.err" &
-  record_pid=$!
-  wait_until 10 has_recorded 0.2 || fail "pw-record recorded nothing: $(cat "$work/$1-record.err")"
+  local name=$1 sink=$2
+  pw-record -P '{ stream.capture.sink=true }' --target "$sink" --rate $rate --channels 2 \
+    --format s16 "$work/$name.wav" 2>"$work/$name-record.err" &
+  recorder[$name]=$!
+  wait_until 10 has_recorded "$name" 0.2 ||
+    fail "pw-record recorded nothing: $(cat "$work/$name-record.err")"
 }
 
 stop_recording() {
-  kill -INT "$record_pid" 2>/dev/null
-  wait_until 10 bash -c "! kill -0 $record_pid 2>/dev/null" || fail "pw-record did not stop"
-  wait "$record_pid" 2>/dev/null
-  record_pid=""
+  local pid=${recorder[$1]}
+  kill -INT "$pid" 2>/dev/null
+  wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "pw-record did not stop"
+  wait "$pid" 2>/dev/null
+  unset "recorder[$1]"
 }
 
-# Sound above -60 dBFS has reached the recording.
-heard() { [[ -n "$("$AUDIO" levels "$recording" 0.05 | awk '$2 > -60 { print $1; exit }')" ]]; }
+# Sound above -60 dBFS has reached $work/NAME.wav.
+heard() { [[ -n "$("$AUDIO" levels "$work/$1.wav" 0.05 | awk '$2 > -60 { print $1; exit }')" ]]; }
 
-# The first and the last sample of the recording that are not digital silence.
-sound_span() { "$AUDIO" span "$recording"; }
+# The first and the last sample of $work/NAME.wav that are not digital silence.
+sound_span() { "$AUDIO" span "$work/$1.wav"; }
 
 # One core held busy by a process of its own, as another program would.
 start_load() {
@@ -133,7 +142,8 @@ now() { date +%s.%N; }
 # The figures of a stretch of the recording, printed and kept in $work/NAME.figures.
 measure() {
   local name=$1 from=$2 to=$3
-  "$AUDIO" stream "$recording" "$from" "$to" >"$work/$name.figures" || fail "cannot measure $name"
+  "$AUDIO" stream "$work/$name.wav" "$from" "$to" >"$work/$name.figures" ||
+    fail "cannot measure $name"
   echo "from $from" >>"$work/$name.figures"
   echo "to $to" >>"$work/$name.figures"
   grep -v '^from\|^to' "$work/$name.figures" | sed "s/^/  $name: /"
@@ -141,21 +151,32 @@ measure() {
 
 figure() { awk -v k="$2" '$1 == k { print $2; exit }' "$work/$1.figures"; }
 
-# The game: music from its start, Space held part of the time, the ship moved now and then.
-play_game() {
-  local name=$1 seconds=$2
-  start_recording "$name"
+# The game and the control side by side, each into a sink of its own. The game: music from
+# its start, Space held part of the time, the ship moved now and then. The control: sox
+# playing two gliding tones, never silent, at about the music's level, through the same
+# ALSA to PipeWire path.
+play_side_by_side() {
+  local run=$1 seconds=$2
+  local game=game_$run control=control_$run tone="$work/control-$seconds.wav"
+  sox -q -n -r 44100 -c 2 -b 16 "$tone" synth "$seconds" sine 220-880 sine 330-660 \
+    gain -18 || fail "sox cannot make the control tone"
+  start_recording "$game" test-sink
+  start_recording "$control" control-sink
   start_game "$data_dir"
-  wait_until 20 heard ||
-    fail "$name: no sound reached the server in 20 s (is ALSA's default PipeWire: pipewire-alsa?)"
+  wait_until 20 heard "$game" ||
+    fail "$game: no sound reached the server in 20 s (is ALSA's default PipeWire: pipewire-alsa?)"
+  PIPEWIRE_NODE=control-sink sox -q "$tone" -t alsa default 2>"$work/$control-sox.err" &
+  sox_pid=$!
+  wait_until 20 heard "$control" ||
+    fail "$control: sox's tone never reached the server: $(cat "$work/$control-sox.err")"
   local onset end ticks0 t0
-  read -r onset _ < <(sound_span)
+  read -r onset _ < <(sound_span "$game")
   end=$(awk -v o="$onset" -v s="$seconds" 'BEGIN { print o + s }')
   ticks0=$(cpu_ticks "$game_pid")
   t0=$(now)
   local step=0
-  until has_recorded "$end"; do
-    kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended by itself"
+  until has_recorded "$game" "$end"; do
+    kill -0 "$game_pid" 2>/dev/null || fail "$game: the game ended by itself"
     case $((step % 6)) in
       0 | 3) hold_key space 2.5 ;;
       1) hold_key Left 0.3 ;;
@@ -165,17 +186,29 @@ play_game() {
     step=$((step + 1))
   done
   local quit_at cpu fps
-  quit_at=$(recorded_seconds)
+  quit_at=$(recorded_seconds "$game")
   cpu=$(awk -v t="$(cpu_ticks "$game_pid")" -v t0="$ticks0" -v hz="$(getconf CLK_TCK)" \
     -v w="$(now)" -v w0="$t0" 'BEGIN { printf "%.0f\n", 100 * (t - t0) / hz / (w - w0) }')
   fps=$(read_fps)
   hold_key Escape 0.2
   wait_game_exit 30
-  stop_recording
-  echo "$name: the game, sound from $onset s, asked to quit at $quit_at s;" \
+  wait_until 30 bash -c "! kill -0 $sox_pid 2>/dev/null" || fail "$control: sox did not finish"
+  wait "$sox_pid" 2>/dev/null
+  sox_pid=""
+  stop_recording "$game"
+  stop_recording "$control"
+  echo "$game: the game, sound from $onset s, asked to quit at $quit_at s;" \
     "CPU ${cpu}% of a core, FPS readout $fps"
-  measure "$name" "$onset" "$quit_at"
-  echo "cpu $cpu" >>"$work/$name.figures"
+  measure "$game" "$onset" "$quit_at"
+  echo "cpu $cpu" >>"$work/$game.figures"
+  # From the tone's first sample to its last: the path may lose the start or the end of a
+  # stream as it opens or closes (measured: 0.2 s on a quiet machine, seconds on an
+  # overloaded one), which is no gap in what it plays.
+  local first last
+  read -r first last < <(sound_span "$control")
+  echo "$control: the CONTROL, sox playing a ${seconds} s tone through ALSA into PipeWire" \
+    "alongside the game; expected to show 0 dropouts"
+  measure "$control" "$first" "$last"
 }
 
 # The FPS readout of the status display, as a player reads it.
@@ -183,46 +216,19 @@ read_fps() {
   "$PROBE" text "$(shot fps)" 60 30 5 | tr -dc '0-9'
 }
 
-# The control: sox plays a tone through the same ALSA to PipeWire path.
-play_control() {
-  local name=$1 seconds=$2
-  local tone="$work/control-$seconds.wav"
-  # Two gliding tones, never silent, at about the music's level.
-  sox -q -n -r 44100 -c 2 -b 16 "$tone" synth "$seconds" sine 220-880 sine 330-660 \
-    gain -18 || fail "sox cannot make the control tone"
-  start_recording "$name"
-  sox -q "$tone" -t alsa default 2>"$work/$name-sox.err" &
-  sox_pid=$!
-  wait_until 20 heard ||
-    fail "$name: sox's tone never reached the server: $(cat "$work/$name-sox.err")"
-  wait_until $((seconds + 30)) bash -c "! kill -0 $sox_pid 2>/dev/null" ||
-    fail "$name: sox did not finish"
-  wait "$sox_pid" 2>/dev/null
-  sox_pid=""
-  stop_recording
-  # From the tone's first sample to its last: the path may lose the start or the end of a
-  # stream as it opens or closes (measured: 0.2 s on a quiet machine, seconds on an
-  # overloaded one), which is no gap in what it plays.
-  local onset end
-  read -r onset end < <(sound_span)
-  echo "$name: the CONTROL, sox playing a ${seconds} s tone through ALSA into PipeWire;" \
-    "expected to show 0 dropouts"
-  measure "$name" "$onset" "$end"
-}
-
 # Each effect against the music around it, found in the recording by its shape.
 effect_levels() {
   local name=$1 file=$2 min_score=$3 from=$4 to=$5
   sox -q "$data_dir/$file" -r $rate "$work/$file" || fail "cannot resample $file"
-  "$AUDIO" effects "$recording" "$work/$file" "$from" "$to" "$min_score" \
+  "$AUDIO" effects "$work/game_alone.wav" "$work/$file" "$from" "$to" "$min_score" \
     >"$work/$name.effects" || fail "cannot find $file in the recording"
   read -r _ count median_over_rms min_over_rms median_over_peak \
     < <(grep '^summary' "$work/$name.effects")
-  echo "  $file: $count found (match >= $min_score); peak over the music's RMS around it:" \
+  echo "  $file: $count impacts found (match >= $min_score); peak over the music's RMS around it:" \
     "median $median_over_rms dB, least $min_over_rms dB;" \
     "over the music's peak: median $median_over_peak dB"
   grep -v '^summary' "$work/$name.effects" | head -n 8 |
-    sed 's/^/    at score peak music-rms music-peak: /'
+    sed 's/^/    at starts score peak music-rms music-peak: /'
   printf -v "${name}_count" '%s' "$count"
   printf -v "${name}_over" '%s' "$median_over_rms"
 }
@@ -244,11 +250,6 @@ check() {
   fi
 }
 
-target() {
-  local what=$1
-  shift
-  if "$@"; then echo "  ok (aim): $what"; else echo "  missed (aim, reported only): $what"; fi
-}
 
 started=$(date +%s)
 start_xvfb
@@ -264,8 +265,7 @@ clean() { at_most "$(figure "$1" dropouts)" 0; }
 
 echo "# alone on the machine"
 for attempt in $(seq $attempts); do
-  play_control control_alone $alone_seconds
-  play_game game_alone $alone_seconds
+  play_side_by_side alone $alone_seconds
   clean control_alone && clean game_alone && break
   clean control_alone || echo "# attempt $attempt: the control dropped out too: the machine was not quiet"
   ((attempt < attempts)) && echo "# measuring alone again"
@@ -278,8 +278,7 @@ effect_levels collision explode.wav 0.4 "$(figure game_alone from)" "$(figure ga
 echo "# with one core held busy by another process"
 start_load
 for attempt in $(seq $attempts); do
-  play_control control_loaded $loaded_seconds
-  play_game game_loaded $loaded_seconds
+  play_side_by_side loaded $loaded_seconds
   at_most "$(figure game_loaded dropouts)" "$(figure control_loaded dropouts)" && break
   ((attempt < attempts)) && echo "# attempt $attempt: the game dropped out more; measuring again"
 done
@@ -303,12 +302,9 @@ check "music at $music dBFS RMS, within $music_rms_low..$music_rms_high" \
   within "$music" $music_rms_low $music_rms_high
 check "hits found ($hit_count) and peaking $effect_over_music_db dB over the music: $hit_over dB" \
   found_and_loud "$hit_count" "$hit_over"
-# Aims the mix does not hold in every run yet, so they are reported, not required: a loud
-# bar of the song under a collision's two starts can still touch full scale, and a single
-# collision's soft front stands only 2-5 dB over the music by this measure.
-target "no more than $max_clipped clipped samples: $(figure game_alone clipped)" \
+check "no more than $max_clipped clipped samples: $(figure game_alone clipped)" \
   at_most "$(figure game_alone clipped)" $max_clipped
-target "collisions found ($collision_count) and peaking $effect_over_music_db dB over the music:\
+check "collisions found ($collision_count) and peaking $effect_over_music_db dB over the music:\
  $collision_over dB" \
   found_and_loud "$collision_count" "$collision_over"
 

@@ -31,6 +31,13 @@ quietest() {
       END { print (min == "" ? "none" : min) }'
 }
 
+# The loudest quarter second between two capture times, in dBFS.
+loudest() {
+  "$AUDIO" levels "$capture" 0.25 |
+    awk -v from="$1" -v to="$2" '$1 >= from && $1 + 0.25 <= to && (max == "" || $2 > max) { max = $2 }
+      END { print (max == "" ? "none" : max) }'
+}
+
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "none" && a > b) }'; }
 
 played_for() { awk -v now="$(date +%s.%N)" -v t0="$started_at" -v s="$1" 'BEGIN { exit !(now - t0 >= s) }'; }
@@ -74,6 +81,15 @@ onset=$("$AUDIO" levels "$capture" 0.25 | awk -v f=$music_floor '$2 > f { print 
   fail "no music by a second after the screen came up at $up_at s (starts at ${onset:-never})"
 level=$(quietest "$onset" "$heard_from")
 above "$level" $music_floor || fail "the music drops to $level dBFS in its first seconds"
+# The player resets every channel to full volume where the song starts and loops; a kit that
+# struck before its own volume held would open the song some 10 dB over the bars after it.
+opening_to=$(awk -v o="$onset" 'BEGIN { print o + 3 }')
+wait_for 30 "$opening_to s of sound captured" captured_at_least "$opening_to"
+first_beat=$(loudest "$onset" "$(awk -v o="$onset" 'BEGIN { print o + 0.5 }')")
+after_it=$(loudest "$(awk -v o="$onset" 'BEGIN { print o + 0.5 }')" "$opening_to")
+above "$(awk -v a="$after_it" 'BEGIN { print a + 4 }')" "$first_beat" ||
+  fail "the song's first beat ($first_beat dBFS) blares over the bars after it ($after_it dBFS)"
+echo "#   first beat $first_beat dBFS, the loudest of the next bars $after_it dBFS"
 
 echo "# the laser's sound follows Space, and is not heard before it"
 # Measured: music alone matches the laser at 0.15 at best, shots over it at 0.46 to 0.94.
