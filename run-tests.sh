@@ -3,14 +3,16 @@
 # need) and runs them all: once as the game ships, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the tests of the timer counters once more under
 # ThreadSanitizer. Independent tests run side by side (each end-to-end test has its own X
-# server and home); the next configuration builds while the previous one's tests run.
+# server and home); the sanitized configurations build while the plain tests run.
 # Tests labelled `realtime` measure real-time behaviour, so they run alone after the others.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
 tools/check-style.sh
 
-jobs=${TEST_JOBS:-$(nproc)}
+# End-to-end tests spend most of their time waiting on the game's real clock: two per core
+# keep the cores busy.
+jobs=${TEST_JOBS:-$((2 * $(nproc)))}
 logs=$(mktemp -d)
 background=""
 # A build left running in the background must not outlive a failed stage: it runs in a
@@ -30,22 +32,22 @@ configure() {
     -DSTARSHOAL_SANITIZE="$2" >/dev/null
 }
 
-# Builds in the background, output kept for a failure; build_wait collects it.
+# Runs a build command in the background, output kept for a failure; build_wait collects it.
 build_behind() {
-  local dir=$1
+  local what=$1
   shift
-  echo "== $dir: building in the background"
-  setsid cmake --build "$dir" "$@" >"$logs/$(basename "$dir").log" 2>&1 &
+  echo "== $what: building in the background"
+  setsid "$@" >"$logs/build.log" 2>&1 &
   background=$!
-  background_dir=$dir
+  background_what=$what
 }
 build_wait() {
   local status=0
   wait "$background" || status=$?
   background=""
   if [[ $status -ne 0 ]]; then
-    cat "$logs/$(basename "$background_dir").log" >&2
-    echo "== $background_dir: the build failed" >&2
+    cat "$logs/build.log" >&2
+    echo "== $background_what: the build failed" >&2
     exit "$status"
   fi
 }
@@ -73,15 +75,12 @@ configure build-tsan thread
 echo "== build-tests: building"
 cmake --build build-tests
 
-build_behind build-asan
+# The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
+build_behind "build-asan, then build-tsan" bash -c \
+  "cmake --build build-asan && cmake --build build-tsan --target real_timer_test"
 run_parallel build-tests
 build_wait
-run_realtime build-tests
-
-# The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
-build_behind build-tsan --target real_timer_test
 run_parallel build-asan
-build_wait
-run_realtime build-asan
-
 run_parallel build-tsan -L timer
+run_realtime build-tests
+run_realtime build-asan

@@ -16,9 +16,13 @@ bottom=280
 # while the picture covers the rows, 10-16 while only its faded top or bottom does.
 in_view_floor=32
 near_black=8
-# The largest change from one column to the next: the 16-bit screen moves in steps of 4-8,
-# the picture's own texture by up to two steps; a cut edge jumps by 24 or more.
-largest_step=16
+# The largest change from one column to the next: one step of the 16-bit screen (4-8) plus
+# the picture's own texture, faded as the picture is. Unfaded, the texture changes by up to
+# 24 from one column to the next at some heights of the slide; a cut edge jumps from black to
+# the picture's 38-70 in one column.
+screen_step=8
+texture_step=24
+fade_columns=56
 
 profile() { "$PROBE" columns "$1" "$2" $top "$3" $bottom; }
 
@@ -33,11 +37,16 @@ picture_in_view() {
 check_side() {
   local side=$1 edge=$2
   shift 2
-  awk -v side="$side" -v edge="$edge" -v black=$near_black -v step=$largest_step '
+  awk -v side="$side" -v edge="$edge" -v black=$near_black -v screen=$screen_step \
+    -v texture=$texture_step -v fade=$fade_columns '
+    function inside(c) { d = (c - edge) * (edge < 320 ? 1 : -1); return d > 0 ? d : 0 }
     { x[NR] = $1; v[NR] = $2 }
     $1 == edge && $2 > black { printf "the %s edge (column %d) is %d, not near black\n", side, $1, $2; bad = 1 }
-    NR > 1 && (v[NR] - v[NR - 1] > step || v[NR - 1] - v[NR] > step) {
-      printf "the %s side jumps from %d to %d between columns %d and %d\n", side, v[NR - 1], v[NR], x[NR - 1], x[NR]; bad = 1
+    NR > 1 {
+      step = screen + texture * (inside(x[NR]) < fade ? inside(x[NR]) : fade) / fade
+      if (v[NR] - v[NR - 1] > step || v[NR - 1] - v[NR] > step) {
+        printf "the %s side jumps from %d to %d between columns %d and %d (%d allowed there)\n", side, v[NR - 1], v[NR], x[NR - 1], x[NR], step; bad = 1
+      }
     }
     { if ($2 > top) top = $2 }
     END { if (top <= v[1] + black) { printf "the %s side never brightens (%d at most)\n", side, top; bad = 1 }; exit bad }'
