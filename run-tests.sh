@@ -7,6 +7,8 @@
 # Tests labelled `realtime` measure real-time behaviour, so they run alone after the others.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Each stage's heading shows the seconds since the start, so a slow stage shows where it is.
+say() { echo "== [${SECONDS} s] $*"; }
 tools/install-deps.sh test
 tools/check-style.sh
 
@@ -36,7 +38,7 @@ configure() {
 build_behind() {
   local what=$1
   shift
-  echo "== $what: building in the background"
+  say "$what: building in the background"
   setsid "$@" >"$logs/build.log" 2>&1 &
   background=$!
   background_what=$what
@@ -47,7 +49,7 @@ build_wait() {
   background=""
   if [[ $status -ne 0 ]]; then
     cat "$logs/build.log" >&2
-    echo "== $background_what: the build failed" >&2
+    say "$background_what: the build failed" >&2
     exit "$status"
   fi
 }
@@ -56,7 +58,7 @@ build_wait() {
 run_parallel() {
   local dir=$1
   shift
-  echo "== $dir: tests, $jobs at a time"
+  say "$dir: tests, $jobs at a time"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE realtime "$@"
 }
 
@@ -65,14 +67,14 @@ run_parallel() {
 run_realtime() {
   local dir=$1
   if ctest --test-dir "$dir" -N -L realtime | grep -q "Total Tests: 0"; then return 0; fi
-  echo "== $dir: real-time tests, alone"
+  say "$dir: real-time tests, alone"
   ctest --test-dir "$dir" --output-on-failure -L realtime -V
 }
 
 configure build-tests ""
 configure build-asan address
 configure build-tsan thread
-echo "== build-tests: building"
+say "build-tests: building"
 cmake --build build-tests
 
 # The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
@@ -84,3 +86,4 @@ run_parallel build-asan
 run_parallel build-tsan -L timer
 run_realtime build-tests
 run_realtime build-asan
+say "all tests passed"
