@@ -15,6 +15,7 @@ PROBE="$build/tests/e2e/shot_probe"
 meter="$build/tools/mix_meter"
 data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/../tests/e2e/lib.sh"
+cmake --build "$build" --target mix_meter >/dev/null || fail "mix_meter does not build"
 
 capture="$work/capture.raw"
 capture_sound_to "$work/home" "$capture"
