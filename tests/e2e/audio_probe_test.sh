@@ -18,7 +18,8 @@ inputs=(-v 1 "$work/bed.wav")
 for start in 1 3 3.015 5 5; do inputs+=(-v 1 "|sox $work/played.wav -p pad $start"); done
 sox -q -m "${inputs[@]}" "$work/mix.wav"
 
-single=$(sox "$work/played.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { printf "%.1f", 20 * log($3) / log(10) }')
+single=$(sox "$work/played.wav" -n stat 2>&1 |
+  awk '/Maximum amplitude/ { printf "%.1f", 20 * log($3) / log(10) }')
 bed=$("$AUDIO" levels "$work/bed.wav" 8 | awk 'NR == 1 { print $2 }')
 "$AUDIO" effects "$work/mix.wav" "$work/sound.wav" 0 8 0.4 | tee "$work/found"
 
@@ -40,7 +41,8 @@ for case in "${expected[@]}"; do
   read -r _ got_starts _ peak music _ < <(awk -v s="$start" '$1 == s' "$work/found") ||
     { fail "no impact at $start s"; continue; }
   [[ $got_starts == "$starts" ]] || fail "at $start s: $got_starts starts, not $starts"
-  awk -v p="$peak" -v s="$single" -v l="$low" -v h="$high" 'BEGIN { exit !(p >= s + l && p <= s + h) }' ||
+  awk -v p="$peak" -v s="$single" -v l="$low" -v h="$high" \
+    'BEGIN { exit !(p >= s + l && p <= s + h) }' ||
     fail "at $start s: peak $peak dBFS, not $low..$high dB over a single start's $single dBFS"
   # The bed is steady: what is left around an impact once it is taken out is the bed.
   awk -v m="$music" -v b="$bed" 'BEGIN { exit !(m <= b + 3 && m >= b - 3) }' ||

@@ -97,7 +97,9 @@ recorded_seconds() {
     -v r=$bytes_per_second 'BEGIN { s = (b - h) / r; printf "%.3f\n", (s > 0 ? s : 0) }'
 }
 
-has_recorded() { awk -v have="$(recorded_seconds "$1")" -v want="$2" 'BEGIN { exit !(have >= want) }'; }
+has_recorded() {
+  awk -v have="$(recorded_seconds "$1")" -v want="$2" 'BEGIN { exit !(have >= want) }'
+}
 
 # Records what SINK plays from now on into $work/NAME.wav.
 start_recording() {
@@ -250,7 +252,6 @@ check() {
   fi
 }
 
-
 started=$(date +%s)
 start_xvfb
 start_sound_server
@@ -258,8 +259,11 @@ version=$(pipewire --version | awk '/libpipewire/ { print $NF; exit }')
 echo "# the sound server: PipeWire $version, null sink at $rate Hz"
 
 # A virtual machine's host can stall every process in it, the sound server too: then even
-# the control drops out, and nothing the game does could be measured. Such a pair of runs is
-# made again, up to three times in all; every attempt's figures are printed.
+# the control drops out, and nothing the game does could be measured. The game alone can
+# also miss a single period now and then, when its X server stalls (its sound waits on the
+# X server, through the library's one background thread): measured, twice in 12 minutes of
+# play. Either way the pair of runs is made again, up to three times in all, and every
+# attempt's figures are printed, so a pass that needed a second attempt shows it.
 attempts=3
 clean() { at_most "$(figure "$1" dropouts)" 0; }
 
@@ -267,7 +271,8 @@ echo "# alone on the machine"
 for attempt in $(seq $attempts); do
   play_side_by_side alone $alone_seconds
   clean control_alone && clean game_alone && break
-  clean control_alone || echo "# attempt $attempt: the control dropped out too: the machine was not quiet"
+  clean control_alone ||
+    echo "# attempt $attempt: the control dropped out too: the machine was not quiet"
   ((attempt < attempts)) && echo "# measuring alone again"
 done
 echo "# the effects over the music (the game alone)"
