@@ -19,11 +19,12 @@
 #include "bench/draw_calls.h"
 #include "bench/scene.h"
 #include "game/assets.h"
-#include "game/loop.h"
 #include "game/ship.h"
 #include "game/stars.h"
+#include "game/tick.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "shell/loading.h"
 #include "support/headless.h"
 #include "world/screen.h"
 #include "world/tables.h"
@@ -51,7 +52,7 @@ bool StartHeadless() {
   }
   // Only an exploding record would show them, but the frame expects them to exist.
   generate_explosions();
-  animation_type = 0;
+  animation_type = ANIMATION_BACK_BUFFER;
   return true;
 }
 

@@ -6,12 +6,12 @@
 
 #include "game/assets.h"
 #include "game/asteroids.h"
-#include "game/game_state.h"
 #include "game/lasers.h"
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "shell/game_state.h"
 #include "world/screen.h"
 #include "world/tables.h"
 

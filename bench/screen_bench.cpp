@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench/draw_calls.h"
-#include "game/assets.h"
-#include "game/loop.h"
-#include "game/sound.h"
-#include "game/startup.h"
+#include "game/effects.h"
 #include "game/timing.h"
+#include "render/frame.h"
+#include "shell/loop.h"
+#include "shell/startup.h"
 #include "world/screen.h"
 
 namespace {

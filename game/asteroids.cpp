@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "game/assets.h"
+#include "game/effects.h"
 #include "game/random.h"
 #include "game/ship.h"
-#include "game/sound.h"
 #include "game/timing.h"
 #include "world/screen.h"
 #include "world/tables.h"

@@ -4,8 +4,8 @@
 #include <allegro.h>
 
 #include "game/assets.h"
+#include "game/effects.h"
 #include "game/ship.h"
-#include "game/sound.h"
 #include "game/timing.h"
 #include "world/screen.h"
 #include "world/tables.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 extern int laseroffset;  // muzzle of the next shot: 0 at the ship's x + 20, 1 at x + 30
-extern int score;        // objects destroyed by laser hits; never reset
+extern int score;        // objects destroyed by laser hits this game; only ResetGameState clears it
 
 constexpr int LASER_COOLDOWN = 6;  // ticks between shots while Space is held
 constexpr int LASER_SPEED = -12;   // pixels per tick, upward

@@ -3,8 +3,9 @@
 
 #include "world/objects.h"
 
-// The ship's slot in objects (slot 0), set once by InitPlayerShip and never changed: after
-// the ship is removed it designates whatever record has moved into that slot.
+// The ship's slot in objects (slot 0), set by InitPlayerShip and left there for the rest of
+// the game (only ResetGameState, starting another, clears it): after the ship is removed it
+// designates whatever record has moved into that slot.
 extern CGameObject* player;
 
 // The ship's record as the sweep last found it, kept when the ship is destroyed so the

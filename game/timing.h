@@ -13,7 +13,7 @@ extern std::atomic<int> FPS;          // frames drawn during the last whole seco
 extern int lasertimer;     // laser cool-down in ticks; a laser may leave only at 0
 extern int distancetimer;  // ticks until distance next steps
 extern int distance;       // one unit per 100 ticks, counted from the first tick
-extern bool DEAD;          // the ship is gone; set once, never reset
+extern bool DEAD;          // the ship is gone; set once a game (ResetGameState starts another)
 
 constexpr int TICK_MS = 15;
 constexpr int TICKS_PER_DISTANCE = 100;

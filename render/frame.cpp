@@ -8,18 +8,22 @@
 #include "render/hud.h"
 #include "world/tables.h"
 
-#ifndef INITIAL_ANIMATION_TYPE
-#define INITIAL_ANIMATION_TYPE 0
+#ifndef STARSHOAL_ANIMATION_TYPE
+#define STARSHOAL_ANIMATION_TYPE ANIMATION_BACK_BUFFER
 #endif
 
-int animation_type = INITIAL_ANIMATION_TYPE;
+int animation_type = STARSHOAL_ANIMATION_TYPE;
 int current_page = 0;
+BITMAP* s = nullptr;
+BITMAP* page1 = nullptr;
+BITMAP* page2 = nullptr;
+BITMAP* page3 = nullptr;
 
 // The slide starts with the whole picture above the screen.
 static_assert(BG_START_Y == -BG_HEIGHT, "the background's start and its height disagree");
 
 BITMAP* NextDrawTarget() {
-  if (animation_type == 1) {
+  if (animation_type == ANIMATION_PAGE_FLIPPING) {
     if (current_page == 0) {
       current_page = 1;
       return page2;
@@ -27,7 +31,7 @@ BITMAP* NextDrawTarget() {
     current_page = 0;
     return page1;
   }
-  if (animation_type == 2) {
+  if (animation_type == ANIMATION_TRIPLE_BUFFERING) {
     if (current_page == 0) {
       current_page = 1;
       return page2;
@@ -63,9 +67,9 @@ static void ComposeWorld(BITMAP* target) {
 }
 
 static void Present(BITMAP* target) {
-  if (animation_type == 1) {
+  if (animation_type == ANIMATION_PAGE_FLIPPING) {
     show_video_bitmap(target);
-  } else if (animation_type == 2) {
+  } else if (animation_type == ANIMATION_TRIPLE_BUFFERING) {
     // A triple-buffering request still pending would be overtaken by a new one.
     while (poll_scroll()) {
     }

@@ -4,6 +4,7 @@
 # belong in headers: a .cpp that declares a variable or function from elsewhere hides a
 # dependency the headers should show. A linkage block or definition (`extern "C" {`,
 # `extern "C" int rand() {...}`), as the tests use to stand in for library calls, is allowed.
+# The game's folders are floors, and a file includes only from its own floor and those below.
 # Usage: tools/check-style.sh [FILE...]   (default: every tracked .cpp and .h)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +55,35 @@ if [[ ${#sources[@]} -gt 0 ]] && ! perl -0777 -ne '
 ' "${sources[@]}"; then
   status=1
 fi
+
+# The floors from the bottom up: a file in one of these folders may include headers of its
+# own folder and of the folders before it, never of one after it. Tests and benchmarks stand
+# above them all.
+floors=(world game render shell)
+floor_of() {
+  local i
+  for i in "${!floors[@]}"; do
+    if [[ ${floors[$i]} == "$1" ]]; then
+      echo "$i"
+      return
+    fi
+  done
+  echo -1
+}
+echo "check-style: includes that point up a floor (${floors[*]}, bottom first)"
+for file in "${files[@]}"; do
+  relative=${file#./}
+  own=$(floor_of "${relative%%/*}")
+  [[ $own -ge 0 && $relative == */* ]] || continue
+  while IFS=: read -r line included; do
+    target=$(floor_of "${included%%/*}")
+    if [[ $target -gt $own ]]; then
+      echo "$relative:$line: ${floors[$own]}/ includes $included, from the floor above it (${floors[$target]}/)" >&2
+      status=1
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+    sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
+done
 
 if [[ $status -eq 0 ]]; then echo "check-style: clean"; fi
 exit $status

@@ -67,13 +67,6 @@ cases_for() {
   esac
 }
 
-screen_is_up() {
-  local white
-  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
-  seen="$white white pixels"
-  ((white >= 50))
-}
-
 expect_refused() {
   wait_game_exit 30
   [[ $game_status == 1 ]] || return 1
@@ -83,22 +76,18 @@ expect_refused() {
 # Each step says what it saw before giving up, since the caller only hears that it failed.
 expect_runs() {
   wait_until 30 screen_is_up || { echo "the screen never came up ($seen)" >&2; return 1; }
-  local until_ms=$(($(now_ms) + 1000))
-  while (($(now_ms) < until_ms)); do
-    game_running || { echo "the game ended by itself after its screen came up" >&2; return 1; }
-    sleep 0.2
-  done
+  holding 1 game_running || { echo "the game ended by itself after its screen came up" >&2; return 1; }
   hold_key Escape 0.2
   wait_game_exit 30
   [[ $game_status == 0 && ! -s "$work/game.err" ]]
 }
 
-game_gone_or_up() { ! kill -0 "$game_pid" 2>/dev/null || screen_is_up; }
+game_gone_or_up() { game_gone || screen_is_up; }
 
 # Either outcome, told apart by whether the game ends by itself before its screen is up.
 expect_either() {
   wait_until 30 game_gone_or_up || { echo "neither gone nor up ($seen)" >&2; return 1; }
-  if kill -0 "$game_pid" 2>/dev/null; then expect_runs; else expect_refused; fi
+  if game_running; then expect_runs; else expect_refused; fi
 }
 
 start_xvfb

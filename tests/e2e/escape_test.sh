@@ -9,16 +9,6 @@ PROBE=$2
 data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
-# Up means the first frame is on screen: its status lines are white. (Keys pressed while the
-# library is still setting the mode, before that, are discarded by the library itself.)
-screen_is_up() {
-  local white
-  xdotool search --name '^starshoal$' >/dev/null 2>&1 || { seen="no starshoal window"; return 1; }
-  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
-  seen="$white white pixels"
-  ((white >= 50))
-}
-
 # Taps Escape like a player (0.1 s).
 tap_escape() {
   xdotool keydown Escape

@@ -52,19 +52,28 @@ wait_for() {
   wait_until "$seconds" "$@" || fail "$what: not within $((seconds * patience)) s${seen:+ (last seen: $seen)}"
 }
 
-# holds_for SECONDS WHAT CHECK...: CHECK must pass at every look for the whole span (a state
-# that must last, not one to wait for); fails at the first look that misses.
-holds_for() {
-  local seconds=$1 what=$2 until_ms looks=0
-  shift 2
+# holding SECONDS CHECK...: CHECK passes at every look, 0.2 s apart, for the whole span (a
+# state that must last, not one to wait for); returns 1 at the first look that misses, with
+# the looks that passed in `looks`.
+holding() {
+  local seconds=$1 until_ms
+  shift
   until_ms=$(($(now_ms) + $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')))
+  looks=0
   while :; do
     seen=""
-    "$@" || fail "$what: stopped after $looks looks${seen:+ (seen: $seen)}"
+    "$@" || return 1
     looks=$((looks + 1))
     (($(now_ms) < until_ms)) || return 0
     sleep 0.2
   done
+}
+
+# holds_for SECONDS WHAT CHECK...: as holding, but fails the test at the first miss.
+holds_for() {
+  local seconds=$1 what=$2
+  shift 2
+  holding "$seconds" "$@" || fail "$what: stopped after $looks looks${seen:+ (seen: $seen)}"
 }
 
 # A private X server, at the game's own mode unless a screen (WxHxDEPTH) is given;
@@ -144,3 +153,23 @@ wait_game_exit() {
   game_pid=""
 }
 game_gone() { ! game_running; }
+
+# Up means the game's first frame is on screen: its status lines are white. (Keys pressed
+# while the library is still setting the mode, before that, are discarded by the library.)
+screen_is_up() {
+  local white
+  game_running || { seen="the game had ended"; return 1; }
+  xdotool search --name '^starshoal$' >/dev/null 2>&1 || { seen="no starshoal window"; return 1; }
+  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
+  seen="$white white pixels"
+  ((white >= 50))
+}
+
+# game_over_on FRAME: the red "Game Over" shows in the screenshot.
+game_over_on() {
+  local red
+  red=$("$PROBE" count "$1" 290 220 361 227 255 0 0)
+  seen="$red red \"Game Over\" pixels"
+  ((red >= 30))
+}
+game_over_shown() { game_over_on "$(shot over)"; }

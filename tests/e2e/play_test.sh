@@ -96,11 +96,9 @@ wait_for 30 "the second game's ship showing at (300, 400)" ship_at_start
 # frames as they are painted are an 80x80 red square: about 6,000 such pixels.
 most_red=0
 game_over_seen() {
-  local frame over red
+  local frame red
   frame=$(shot waiting)
-  over=$("$PROBE" count "$frame" 290 220 361 227 255 0 0)
-  seen="$over red \"Game Over\" pixels"
-  ((over >= 30)) || return 1
+  game_over_on "$frame" || return 1
   red=$(($("$PROBE" reds "$frame" 0 0 639 479) - $("$PROBE" reds "$frame" 280 215 380 232)))
   ((red > most_red)) && most_red=$red
   return 0

@@ -42,21 +42,6 @@ above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "none" && a > b) }'; }
 
 played_for() { awk -v now="$(date +%s.%N)" -v t0="$started_at" -v s="$1" 'BEGIN { exit !(now - t0 >= s) }'; }
 
-game_over_shown() {
-  local red
-  red=$("$PROBE" count "$(shot over)" 290 220 361 227 255 0 0)
-  seen="$red red \"Game Over\" pixels"
-  ((red >= 30))
-}
-
-# The first frame is on screen: its status lines are white.
-screen_is_up() {
-  local white
-  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
-  seen="$white white pixels"
-  ((white >= 50))
-}
-
 # The capture's length; the stall check says how far it got.
 captured_at_least() {
   seen="$(captured_seconds) s captured"

@@ -31,14 +31,6 @@ echo "# no sound card: one line on stderr, and the game plays on"
 # ALSA pointed at a card that does not exist fails exactly as a machine without one does.
 printf 'pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n' >"$HOME/.asoundrc"
 start_game "$data_dir"
-# Up means drawing: its status lines are white.
-screen_is_up() {
-  local white
-  game_running || fail "without a sound card the game ended by itself"
-  white=$("$PROBE" count "$(shot up)" 0 0 639 479 255 255 255)
-  seen="$white white pixels"
-  ((white >= 50))
-}
 wait_for 30 "without a sound card, the game's screen coming up" screen_is_up
 holds_for 1 "without a sound card, the game running on" game_running
 hold_key Escape 0.2

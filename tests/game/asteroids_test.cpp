@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/effects.h"
 #include "game/lasers.h"
-#include "game/loop.h"
 #include "game/ship.h"
-#include "game/sound.h"
+#include "game/tick.h"
 #include "game/timing.h"
+#include "render/frame.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
@@ -21,8 +22,9 @@ namespace {
 
 class AsteroidsTest : public WorldTest {
  protected:
-  // Every sound played so far, and each of them the explosion as the game plays it.
-  void ExpectExplosions(size_t count) { ExpectSounds(count, explode, 127, 127); }
+  // Every sound played so far, and each of them the collision sound (the explosion sample at
+  // half volume, centred) as the game plays it.
+  void ExpectCollisionSounds(size_t count) { ExpectSounds(count, explode, 127, 127); }
 };
 
 TEST_F(AsteroidsTest, SpawnDrawDecidesAndSetsUpTheNewAsteroid) {
@@ -167,13 +169,13 @@ TEST_F(AsteroidsTest, AsteroidRemovedAtTheBottomNeverStrikesTheShip) {
   ProcessObjects();
   EXPECT_EQ(objectcount, 1);
   EXPECT_EQ(player->shields, 10);
-  ExpectExplosions(1);  // only the ship's own test, against the asteroid's old place
+  ExpectCollisionSounds(1);  // only the ship's own test, against the asteroid's old place
 }
 
 TEST_F(AsteroidsTest, BoxesCollideOnlyWhenTheyOverlap) {
   struct Case {
     const char* name;
-    int x, y;  // a still asteroid, 30 x 28, against the still ship at (300, 400), 50 x 40
+    int x, y;  // a still asteroid, 30 x 28, against the still ship at (300, 400), 50 x 48
     bool hit;
   };
   const Case cases[] = {
@@ -183,11 +185,11 @@ TEST_F(AsteroidsTest, BoxesCollideOnlyWhenTheyOverlap) {
       {"one pixel over the left edge", 271, 410, true},
       {"touching the top edge", 310, 372, false},
       {"one pixel over the top edge", 310, 373, true},
-      {"touching the bottom edge", 310, 440, false},
-      {"one pixel over the bottom edge", 310, 439, true},
-      {"one pixel corner overlap", 349, 439, true},
-      {"touching corner", 350, 440, false},
-      {"over one edge, touching the other", 349, 440, false},
+      {"touching the bottom edge", 310, 448, false},
+      {"one pixel over the bottom edge", 310, 447, true},
+      {"one pixel corner overlap", 349, 447, true},
+      {"touching corner", 350, 448, false},
+      {"over one edge, touching the other", 349, 448, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +199,7 @@ TEST_F(AsteroidsTest, BoxesCollideOnlyWhenTheyOverlap) {
     AddObject(Asteroid(c.x, c.y, 0));
     ProcessObjects();
     EXPECT_EQ(player->shields, c.hit ? 9 : 10);
-    ExpectExplosions(c.hit ? 2 : 0);
+    ExpectCollisionSounds(c.hit ? 2 : 0);
     EXPECT_EQ(objectcount, c.hit ? 1 : 2);
   }
 }
@@ -209,12 +211,12 @@ TEST_F(AsteroidsTest, ShipStrikesEveryAsteroidItOverlaps) {
   ProcessObjects();
   EXPECT_EQ(player->state, STATE_NORMAL);
   EXPECT_EQ(player->shields, 8);
-  ExpectExplosions(4);
+  ExpectCollisionSounds(4);
   // The sweep takes the first; the second moves into its slot and waits for the next sweep.
   EXPECT_EQ(objectcount, 2);
   ProcessObjects();
   EXPECT_EQ(player->shields, 8);
-  ExpectExplosions(5);
+  ExpectCollisionSounds(5);
   EXPECT_EQ(objectcount, 1);
 }
 
@@ -228,7 +230,7 @@ TEST_F(AsteroidsTest, AsteroidsPassThroughEachOther) {
   EXPECT_EQ(objects[2].shields, 1);
   EXPECT_EQ(objects[1].state, STATE_NORMAL);
   EXPECT_EQ(objects[2].state, STATE_NORMAL);
-  ExpectExplosions(0);
+  ExpectCollisionSounds(0);
 }
 
 TEST_F(AsteroidsTest, ShipMovingIntoAsteroidCostsOneShieldWithTwoSounds) {
@@ -236,7 +238,7 @@ TEST_F(AsteroidsTest, ShipMovingIntoAsteroidCostsOneShieldWithTwoSounds) {
   AddObject(Asteroid(351, 400, 2.0f));
   ProcessObjects();
   EXPECT_EQ(player->shields, 9);
-  ExpectExplosions(2);
+  ExpectCollisionSounds(2);
   EXPECT_EQ(objectcount, 1);
 }
 
@@ -245,13 +247,13 @@ TEST_F(AsteroidsTest, AsteroidFallingOntoStillShipIsDestroyedNextTick) {
   AddObject(Asteroid(310, 371, 2.0f));  // bottom edge 399, then 401 after its move
   ProcessObjects();
   EXPECT_EQ(player->shields, 9);
-  ExpectExplosions(1);
+  ExpectCollisionSounds(1);
   ASSERT_EQ(objectcount, 2);
   EXPECT_EQ(objects[1].state, STATE_SPENT);
 
   ProcessObjects();
   EXPECT_EQ(player->shields, 9);
-  ExpectExplosions(2);
+  ExpectCollisionSounds(2);
   EXPECT_EQ(objectcount, 1);
 }
 
@@ -262,13 +264,13 @@ TEST_F(AsteroidsTest, SpentAsteroidNeverDamagesButShipStillDestroysIt) {
   AddObject(spent);
   ProcessObjects();  // its own move brings it onto the ship
   EXPECT_EQ(player->shields, 10);
-  ExpectExplosions(0);
+  ExpectCollisionSounds(0);
   ASSERT_EQ(objectcount, 2);
   EXPECT_EQ(objects[1].state, STATE_SPENT);
 
   ProcessObjects();  // the ship's test finds it
   EXPECT_EQ(player->shields, 10);
-  ExpectExplosions(1);
+  ExpectCollisionSounds(1);
   EXPECT_EQ(objectcount, 1);
 }
 
@@ -284,7 +286,7 @@ TEST_F(AsteroidsTest, LastShieldEndsTheGameAndEmptiesTheShipsSlot) {
   EXPECT_EQ(objects[0].type, TYPE_ASTEROID);  // the struck asteroid moved into the ship's slot
   EXPECT_EQ(objects[0].x, 310);
   EXPECT_EQ(objects[1].x, 100);
-  ExpectExplosions(2);
+  ExpectCollisionSounds(2);
   // The ship's own last record is kept; it moved to 298 before the asteroid struck.
   EXPECT_EQ(lost_ship.type, TYPE_SHIP);
   EXPECT_EQ(lost_ship.x, 298);
@@ -309,7 +311,7 @@ TEST_F(AsteroidsTest, LastShieldEndsTheGameAndEmptiesTheShipsSlot) {
   EXPECT_EQ(objects[1].shields, 1);
   EXPECT_EQ(objects[0].state, STATE_NORMAL);
   EXPECT_EQ(objects[1].state, STATE_SPENT);
-  ExpectExplosions(2);
+  ExpectCollisionSounds(2);
   EXPECT_TRUE(DEAD);
 }
 
@@ -350,7 +352,7 @@ TEST_F(AsteroidsTest, ExplodingRecordShowsEveryFrameThenLeaves) {
   for (int c = 1; c <= 63; c++) expected.push_back(c);
   EXPECT_EQ(counters, expected);
   EXPECT_EQ(objectcount, 1);  // only the falling rock is left
-  ExpectExplosions(2);        // the ship's strike and the asteroid's, nothing since
+  ExpectCollisionSounds(2);   // the ship's strike and the asteroid's, nothing since
 }
 
 TEST_F(AsteroidsTest, SecondOfTwoAdjacentSpentRecordsLivesOneMoreTick) {
@@ -367,12 +369,12 @@ TEST_F(AsteroidsTest, SecondOfTwoAdjacentSpentRecordsLivesOneMoreTick) {
   EXPECT_EQ(objects[1].x, 310);
   EXPECT_EQ(objects[1].y, 371);
   EXPECT_EQ(player->shields, 10);
-  ExpectExplosions(0);
+  ExpectCollisionSounds(0);
 
   ProcessObjects();  // it still moves and strikes before the sweep takes it
   EXPECT_EQ(objectcount, 1);
   EXPECT_EQ(player->shields, 9);
-  ExpectExplosions(1);
+  ExpectCollisionSounds(1);
 }
 
 TEST_F(AsteroidsTest, SilentGameStillSettlesCollisions) {
@@ -386,7 +388,7 @@ TEST_F(AsteroidsTest, SilentGameStillSettlesCollisions) {
     SCOPED_TRACE(c.name);
     objectcount = 0;
     sound_ready = c.ready;
-    explode = c.sample_loaded ? &fake_explode : nullptr;
+    explode = c.sample_loaded ? &stand_in_explode : nullptr;
     PlaceShip(300, 400);
     AddObject(Asteroid(310, 410, 0));
     ProcessObjects();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/lasers.h"
-#include "game/loop.h"
 #include "game/ship.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "render/frame.h"
 #include "support/fakes.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "game/loop.h"
 #include "game/ship.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/asteroids.h"
-#include "game/loop.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game/loop.h"
 #include "game/ship.h"
+#include "game/tick.h"
 #include "render/frame.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"

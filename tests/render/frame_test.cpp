@@ -1,4 +1,4 @@
-// frame_test: composing a frame and presenting it in each of the three buffering modes.
+// frame_test: composing a frame and presenting it by each of the three animation types.
 #include "render/frame.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "game/loop.h"
 #include "game/ship.h"
 #include "game/stars.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "support/fakes.h"
@@ -90,20 +90,24 @@ class FrameTest : public WorldTest {
   BITMAP* expected = nullptr;
 };
 
-TEST_F(FrameTest, DrawTargetFollowsModeAndLastPage) {
+TEST_F(FrameTest, DrawTargetFollowsAnimationTypeAndLastPage) {
+  constexpr int kBack = ANIMATION_BACK_BUFFER;
+  constexpr int kFlip = ANIMATION_PAGE_FLIPPING;
+  constexpr int kTriple = ANIMATION_TRIPLE_BUFFERING;
   struct Case {
-    int mode;
+    int type;
     int page_before;
     BITMAP** target;
     int page_after;
   };
   const Case cases[] = {
-      {0, 0, &s, 0},     {0, 2, &s, 2},     {1, 0, &page2, 1}, {1, 1, &page1, 0},
-      {1, 2, &page1, 0}, {2, 0, &page2, 1}, {2, 1, &page3, 2}, {2, 2, &page1, 0},
+      {kBack, 0, &s, 0},       {kBack, 2, &s, 2},       {kFlip, 0, &page2, 1},
+      {kFlip, 1, &page1, 0},   {kFlip, 2, &page1, 0},   {kTriple, 0, &page2, 1},
+      {kTriple, 1, &page3, 2}, {kTriple, 2, &page1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " page " << c.page_before);
-    animation_type = c.mode;
+    SCOPED_TRACE(testing::Message() << "animation type " << c.type << " page " << c.page_before);
+    animation_type = c.type;
     current_page = c.page_before;
     EXPECT_EQ(NextDrawTarget(), *c.target);
     EXPECT_EQ(current_page, c.page_after);
@@ -192,7 +196,7 @@ TEST_F(FrameTest, LasersAreNotDrawnOnceDead) {
 
 TEST_F(FrameTest, BackBufferModeCopiesTheBufferToTheScreen) {
   ScopedScreenSize screen_size;
-  animation_type = 0;
+  animation_type = ANIMATION_BACK_BUFFER;
   bgx = 0.0f;
   starcount = 1;
   starfield[0].x = 630;
@@ -211,7 +215,7 @@ TEST_F(FrameTest, BackBufferModeCopiesTheBufferToTheScreen) {
 }
 
 TEST_F(FrameTest, PageFlippingAlternatesTheTwoPages) {
-  animation_type = 1;
+  animation_type = ANIMATION_PAGE_FLIPPING;
   bgx = 0.0f;
   std::vector<int> pages;
   for (int frame = 0; frame < 3; frame++) {
@@ -228,7 +232,7 @@ TEST_F(FrameTest, PageFlippingAlternatesTheTwoPages) {
 }
 
 TEST_F(FrameTest, TripleBufferingCyclesThreePagesAndWaitsForPendingRequest) {
-  animation_type = 2;
+  animation_type = ANIMATION_TRIPLE_BUFFERING;
   bgx = 0.0f;
   std::vector<int> pages;
   for (int frame = 0; frame < 4; frame++) {

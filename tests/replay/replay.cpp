@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "game/game_state.h"
+#include "game/effects.h"
 #include "game/lasers.h"
-#include "game/loop.h"
 #include "game/ship.h"
-#include "game/sound.h"
 #include "game/stars.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "shell/game_state.h"
 #include "support/headless.h"
+#include "support/stand_ins.h"
 #include "world/tables.h"
 
 namespace {
@@ -104,7 +105,6 @@ bool Held(const Hold& hold, long tick) {
 }
 
 // The effects the game played, captured where the library would have played them.
-SAMPLE laser_sample{}, hit_sample{}, explode_sample{};
 struct Effect {
   long tick;
   char what;
@@ -115,9 +115,9 @@ long current_tick = 0;
 bool key_buffered = false;
 
 char EffectLetter(const SAMPLE* sample) {
-  if (sample == &laser_sample) return 'L';
-  if (sample == &hit_sample) return 'H';
-  if (sample == &explode_sample) return 'E';
+  if (sample == laserbeep) return 'L';
+  if (sample == hitpow) return 'H';
+  if (sample == explode) return 'E';
   return '?';
 }
 
@@ -223,24 +223,12 @@ void AddBlock(long tick, std::vector<std::string>& out) {
   out.push_back(last);
 }
 
-BITMAP* Filled(int w, int h, int r, int g, int b) {
-  BITMAP* bmp = create_bitmap(w, h);
-  clear_to_color(bmp, makecol16(r, g, b));
-  return bmp;
-}
-
 // The surfaces, pictures and sounds of start-up, in memory, at the sizes of the generated
 // pictures (only their sizes reach the rules).
 bool MakeAssets() {
-  screen = Filled(640, 480, 0, 0, 0);
-  s = Filled(640, 480, 0, 0, 0);
-  ship = Filled(50, 48, 40, 160, 220);
-  asteroid = Filled(28 * 30, 28, 120, 180, 60);
-  bg = Filled(BG_WIDTH, BG_HEIGHT, 30, 60, 90);
-  laserbeep = &laser_sample;
-  hitpow = &hit_sample;
-  explode = &explode_sample;
-  animation_type = 0;
+  testworld::MakeStandInAssets();
+  testworld::MakeStandInSurfaces(true);
+  animation_type = ANIMATION_BACK_BUFFER;
   sound_ready = true;
   // Painted before the seed, as start-up does; the frames take the first 128 draws.
   return generate_explosions();

@@ -11,16 +11,17 @@
 #include <string>
 
 #include "game/assets.h"
-#include "game/game_state.h"
+#include "game/effects.h"
 #include "game/lasers.h"
-#include "game/loop.h"
 #include "game/ship.h"
-#include "game/sound.h"
 #include "game/stars.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "shell/game_state.h"
 #include "support/headless.h"
+#include "support/stand_ins.h"
 #include "world/tables.h"
 
 // The keyboard buffer is the library's; here it holds a keypress from the first key held in
@@ -96,12 +97,6 @@ std::string BrokenInvariant(long life_ticks, bool was_dead) {
   return "";
 }
 
-BITMAP* Filled(int w, int h, int r, int g, int b) {
-  BITMAP* bmp = create_bitmap(w, h);
-  clear_to_color(bmp, makecol16(r, g, b));
-  return bmp;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,13 +105,9 @@ int main(int argc, char** argv) {
                                  : static_cast<unsigned>(std::time(nullptr));
   if (!StartLibraryHeadless("soak_test")) return 1;
   // Frames go to memory: a screen-sized bitmap stands in for the screen.
-  screen = Filled(640, 480, 0, 0, 0);
-  s = Filled(640, 480, 0, 0, 0);
-  ship = Filled(50, 40, 40, 160, 220);
-  rectfill(ship, 45, 0, 49, 4, makecol16(255, 0, 255));
-  asteroid = Filled(28 * 30, 28, 120, 180, 60);
-  bg = Filled(BG_WIDTH, BG_HEIGHT, 30, 60, 90);
-  animation_type = 0;
+  testworld::MakeStandInAssets();
+  testworld::MakeStandInSurfaces(true);
+  animation_type = ANIMATION_BACK_BUFFER;
   sound_ready = false;
   if (!generate_explosions()) return 1;
 

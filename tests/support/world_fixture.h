@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/assets.h"
+#include "support/stand_ins.h"
 #include "world/objects.h"
 
 namespace testworld {
@@ -14,21 +15,6 @@ constexpr int kBlack = 0x0000;
 constexpr int kWhite = 0xFFFF;
 constexpr int kRed = 0xF800;
 constexpr int kMagenta = 0xF81F;
-
-// Colours of the test pictures; none is black, white, red or magenta.
-int Paper();                // what a drawing target is filled with before a record draws
-int ShipBody();             // the ship picture, except its magenta top-right corner
-int StripFrame(int frame);  // the asteroid strip, a different colour for each 30-wide frame
-int BgBody();               // the background picture, except its corners
-int BgTopLeft();
-int BgTopRight();
-int BgBottomLeft();
-int BgBottomRight();
-
-constexpr int kShipW = 50;
-constexpr int kShipH = 40;
-constexpr int kMaskCorner = 5;  // the ship's magenta corner is 5 x 5 at the top right
-constexpr int kBgCorner = 10;   // each background corner colour covers 10 x 10
 
 // A rectangle of pixels, both corners included.
 struct Rect {
@@ -46,12 +32,10 @@ bool AllPixels(BITMAP* bmp, int colour);
 // and a white 5 x 5 square there as a star, so the pixels tell which drawing ran.
 CGameObject ShapeOfStarAndShip(BITMAP* picture);
 
-// An asteroid record with the values a spawned one has, at the given place and speed.
-CGameObject Asteroid(int x, int y, float vy);
-
 }  // namespace testworld
 
-// Resets every global the game has before each test and owns the test pictures.
+// Resets every global the game has before each test and makes the stand-in pictures,
+// surfaces (the screen among them) and samples, with sound on.
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -66,8 +50,4 @@ class WorldTest : public ::testing::Test {
 
   // A 640 x 480 memory bitmap filled with Paper(), freed after the test.
   BITMAP* canvas = nullptr;
-
-  static SAMPLE fake_explode;
-  static SAMPLE fake_laserbeep;
-  static SAMPLE fake_hitpow;
 };

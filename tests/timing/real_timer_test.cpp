@@ -13,14 +13,16 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "game/game_state.h"
 #include "game/lasers.h"
-#include "game/loop.h"
 #include "game/ship.h"
 #include "game/stars.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "shell/game_state.h"
+#include "shell/loop.h"
+#include "support/stand_ins.h"
 #include "world/tables.h"
 
 // How the loop is observed without copying it: the real RunTickLoop runs, and two library
@@ -59,12 +61,6 @@ std::vector<char> events;
 long ticks_simulated = 0;
 long frames_shown = 0;
 std::function<void()> on_frame;
-
-BITMAP* Filled(int w, int h, int r, int g, int b) {
-  BITMAP* bmp = create_bitmap(w, h);
-  clear_to_color(bmp, makecol16(r, g, b));
-  return bmp;
-}
 
 }  // namespace
 
@@ -238,16 +234,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Pictures made after the mode is set, in the screen's pixel layout, as the game's are.
-  ship = Filled(50, 40, 40, 160, 220);
-  asteroid = Filled(28 * 30, 28, 120, 180, 60);
-  bg = Filled(BG_WIDTH, BG_HEIGHT, 30, 60, 90);
-  s = Filled(SCREEN_W, SCREEN_H, 0, 0, 0);
-  page1 = Filled(SCREEN_W, SCREEN_H, 0, 0, 0);
-  page2 = Filled(SCREEN_W, SCREEN_H, 0, 0, 0);
-  animation_type = 1;
+  testworld::MakeStandInAssets();
+  testworld::MakeStandInSurfaces(false);
+  animation_type = ANIMATION_PAGE_FLIPPING;
   if (!generate_explosions()) return 1;
   const int result = RUN_ALL_TESTS();
   for (BITMAP* frame : explosion) destroy_bitmap(frame);
-  for (BITMAP* bmp : {ship, asteroid, bg, s, page1, page2}) destroy_bitmap(bmp);
+  testworld::ReleaseStandIns();
   return result;
 }

@@ -3,12 +3,9 @@
 
 #include <atomic>
 
-// Set by the window's close button; the loop treats it like Escape.
+// Set by the window's close button, a quit signal or an Escape tap during start-up; the loop
+// treats it like Escape.
 extern std::atomic<bool> close_requested;
-
-// One simulation step, in the fixed order of the game's rules: keyboard and ship control
-// (while the ship lives), lasers, objects, stars, countdowns, distance.
-void SimulateTick();
 
 // Milliseconds the loop gives up the processor after each frame.
 constexpr int LOOP_REST_MS = 1;

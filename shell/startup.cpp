@@ -1,5 +1,5 @@
 // startup: start-up in its fixed order, and shutdown.
-#include "game/startup.h"
+#include "shell/startup.h"
 
 #include <allegro.h>
 #include <signal.h>
@@ -12,12 +12,14 @@
 #include <initializer_list>
 
 #include "game/assets.h"
-#include "game/loop.h"
+#include "game/effects.h"
 #include "game/ship.h"
-#include "game/sound.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "shell/loading.h"
+#include "shell/loop.h"
+#include "shell/sound.h"
 #include "world/screen.h"
 
 constexpr int COLOUR_DEPTH = 16;
@@ -85,14 +87,14 @@ static bool SetScreenMode() {
 // Drawing on a missing page would crash, so such a display gets the back buffer instead.
 static void ChooseBuffering() {
   bool pages_ok = page1 != nullptr && page2 != nullptr;
-  if (animation_type == 2) pages_ok = pages_ok && page3 != nullptr;
-  if (animation_type != 0 && !pages_ok) {
+  if (animation_type == ANIMATION_TRIPLE_BUFFERING) pages_ok = pages_ok && page3 != nullptr;
+  if (animation_type != ANIMATION_BACK_BUFFER && !pages_ok) {
     std::fprintf(stderr, "starshoal: this display has too few video pages; using a back buffer\n");
-    animation_type = 0;
+    animation_type = ANIMATION_BACK_BUFFER;
   }
-  if (animation_type == 2 && enable_triple_buffer() != 0) {
+  if (animation_type == ANIMATION_TRIPLE_BUFFERING && enable_triple_buffer() != 0) {
     std::fprintf(stderr, "starshoal: triple buffering is not available; using a back buffer\n");
-    animation_type = 0;
+    animation_type = ANIMATION_BACK_BUFFER;
   }
 }
 

@@ -1,14 +1,14 @@
 // game_state: the one reset of every global the game changes, for tests, soaks and benchmarks.
-#include "game/game_state.h"
+#include "shell/game_state.h"
 
 #include <allegro.h>
 
 #include "game/lasers.h"
-#include "game/loop.h"
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "shell/loop.h"
 #include "world/tables.h"
 
 void ResetGameState() {

@@ -1,32 +1,13 @@
-// loop: the main loop and the order of one tick.
-#include "game/loop.h"
+// loop: the main loop: pending ticks, then one frame, then a rest.
+#include "shell/loop.h"
 
 #include <allegro.h>
 
-#include "game/asteroids.h"
-#include "game/lasers.h"
-#include "game/ship.h"
-#include "game/stars.h"
+#include "game/tick.h"
 #include "game/timing.h"
 #include "render/frame.h"
 
 std::atomic<bool> close_requested{false};
-
-void SimulateTick() {
-  if (!DEAD) {
-    // Nothing reads the key buffer, so once a key has been pressed this stays true.
-    if (keypressed()) DoKeyboard();
-    ProcessMovement();
-  }
-  ProcessLasers();
-  ProcessObjects();
-  ProcessStars();
-  ProcessTimers();
-  if (distancetimer == 0) {
-    distance++;
-    distancetimer = TICKS_PER_DISTANCE;
-  }
-}
 
 void RunTickLoop() {
   while (!key[KEY_ESC] && !close_requested.load()) {

@@ -1,8 +1,8 @@
 // main: the entry point; everything else lives in the game library.
 #include <allegro.h>
 
-#include "game/loop.h"
-#include "game/startup.h"
+#include "shell/loop.h"
+#include "shell/startup.h"
 
 int main() {
   if (!StartUp()) return 1;

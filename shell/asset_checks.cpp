@@ -1,5 +1,5 @@
 // asset_checks: header and layout checks of the three asset formats the game loads.
-#include "game/asset_checks.h"
+#include "shell/asset_checks.h"
 
 #include <cstdio>
 #include <cstring>

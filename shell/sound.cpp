@@ -1,14 +1,13 @@
-// sound: installing the drivers quietly, and the one gate every effect passes through.
-#include "game/sound.h"
+// sound: installing the drivers quietly, the game's own instruments first.
+#include "shell/sound.h"
 
+#include <allegro.h>
 #include <alsa/asoundlib.h>
 
 #include <cstdio>
 #include <string>
 
 constexpr const char* OWN_PATCH_INDEX = "default.cfg";
-
-bool sound_ready = false;
 
 // Probing for drivers, ALSA reports every device it cannot open, a screenful on a machine
 // without a sound card; the game sums that up in one line of its own instead.
@@ -73,10 +72,4 @@ bool InstallSound() {
                  (music_reason.empty() ? LibraryReason() : music_reason).c_str());
   }
   return true;
-}
-
-void PlayEffect(SAMPLE* sample, int volume, int pan, int frequency) {
-  // The library dereferences the sample unconditionally.
-  if (!sound_ready || sample == nullptr) return;
-  play_sample(sample, volume, pan, frequency, 0);
 }

@@ -1,5 +1,5 @@
 // asset_checks_test: damaged and sound pictures, sounds and songs, built byte by byte.
-#include "game/asset_checks.h"
+#include "shell/asset_checks.h"
 
 #include <gtest/gtest.h>
 
