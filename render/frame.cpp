@@ -1,11 +1,15 @@
 // frame: clears, composes and presents one frame.
 #include "render/frame.h"
 
+#include <cstring>
+
 #include "game/assets.h"
 #include "game/stars.h"
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/hud.h"
+#include "render/scale.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 #ifndef STARSHOAL_ANIMATION_TYPE
@@ -18,6 +22,11 @@ BITMAP* s = nullptr;
 BITMAP* page1 = nullptr;
 BITMAP* page2 = nullptr;
 BITMAP* page3 = nullptr;
+BITMAP* scaled = nullptr;
+BITMAP* shown = nullptr;
+
+// Whether `shown` holds a frame yet; until it does, the next frame is presented.
+static bool shown_valid = false;
 
 // The slide starts with the whole picture above the screen.
 static_assert(BG_START_Y == -BG_HEIGHT, "the background's start and its height disagree");
@@ -66,6 +75,35 @@ static void ComposeWorld(BITMAP* target) {
   }
 }
 
+void ForgetPresentedFrame() { shown_valid = false; }
+
+// The picture changes only at a tick (and with the frame rate once a second), while frames
+// come ten times a tick: a frame equal to the one on the screen is not sent again, which
+// spares the copy, the scaling and the display server's work.
+static bool BackBufferChanged() {
+  if (shown == nullptr) return true;
+  const size_t row_bytes = static_cast<size_t>(SCREEN_WIDTH) * ((bitmap_color_depth(s) + 7) / 8);
+  bool changed = !shown_valid;
+  for (int y = 0; y < SCREEN_HEIGHT; y++) {
+    if (!changed && std::memcmp(s->line[y], shown->line[y], row_bytes) == 0) continue;
+    changed = true;
+    std::memcpy(shown->line[y], s->line[y], row_bytes);
+  }
+  shown_valid = true;
+  return changed;
+}
+
+static void PresentBackBuffer() {
+  if (!BackBufferChanged()) return;
+  if (scaled == nullptr) {
+    blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    return;
+  }
+  const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
+  ScalePicture(s, scaled);
+  blit(scaled, screen, 0, 0, area.x, area.y, area.w, area.h);
+}
+
 static void Present(BITMAP* target) {
   if (animation_type == ANIMATION_PAGE_FLIPPING) {
     show_video_bitmap(target);
@@ -75,7 +113,7 @@ static void Present(BITMAP* target) {
     }
     request_video_bitmap(target);
   } else {
-    blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    PresentBackBuffer();
   }
 }
 

@@ -14,12 +14,23 @@ extern int animation_type;
 // The video page drawn last, 0 to 2 for page1 to page3; the page types advance it.
 extern int current_page;
 
-// The surfaces frames are drawn on, made by start-up at the screen's size: the back buffer,
-// and the video pages (null where the display offers fewer pages).
+// The surfaces frames are drawn on, made by start-up: the back buffer at the picture's own
+// size (SCREEN_WIDTH by SCREEN_HEIGHT), and the video pages at the screen's size (null where
+// the display offers fewer pages).
 extern BITMAP* s;
 extern BITMAP* page1;
 extern BITMAP* page2;
 extern BITMAP* page3;
+
+// Made by start-up for the back buffer's way to the screen: `scaled`, the picture at the
+// size it is shown at (null where the screen is the picture's size, which gets s itself),
+// and `shown`, a copy of the back buffer last presented (null: every frame is presented).
+extern BITMAP* scaled;
+extern BITMAP* shown;
+
+// Makes the next back-buffer frame reach the screen whatever it holds: for a newly made
+// `shown`, or a screen that something else has drawn on.
+void ForgetPresentedFrame();
 
 // Where the background picture is drawn: columns BG_X on, at row bgx (game/stars.h).
 constexpr int BG_X = 20;
@@ -30,5 +41,7 @@ constexpr int BG_HEIGHT = 400;
 BITMAP* NextDrawTarget();
 
 // Composes one frame from the current state and presents it. Reads the world only; the
-// page index is the one thing it changes. Needs screen and the start-up surfaces.
+// page index is the one thing it changes. Needs screen and the start-up surfaces. The back
+// buffer reaches the screen only when it differs from the one last presented (`shown`),
+// scaled into `scaled` and centred where the screen is not the picture's size.
 void Draw();

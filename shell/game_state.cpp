@@ -8,6 +8,7 @@
 #include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "shell/away.h"
 #include "shell/loop.h"
 #include "world/tables.h"
 
@@ -32,4 +33,6 @@ void ResetGameState() {
   close_requested = false;
   current_page = 0;
   bgx = BG_START_Y;
+  ResetAway();
+  ForgetPresentedFrame();
 }

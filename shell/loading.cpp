@@ -67,6 +67,8 @@ static void ReleaseSample(SAMPLE*& sample) {
 
 void ReleaseAssets() {
   ReleaseBitmap(s);
+  ReleaseBitmap(shown);
+  ReleaseBitmap(scaled);
   ReleaseBitmap(page1);
   ReleaseBitmap(page2);
   ReleaseBitmap(page3);

@@ -6,13 +6,16 @@
 #include "game/tick.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "shell/away.h"
 
 std::atomic<bool> close_requested{false};
 
 void RunTickLoop() {
   while (!key[KEY_ESC] && !close_requested.load()) {
-    // Read afresh before every tick, so ticks that arrive meanwhile are caught up too.
-    while (game_time.load() > 0) {
+    ForgiveTimeAway(MonotonicNs());
+    // Read afresh before every tick, so ticks that arrive meanwhile are caught up too; a stop
+    // noticed meanwhile waits for the next pass, which knows its ticks.
+    while (game_time.load() > 0 && !ContinuePending()) {
       SimulateTick();
       game_time.fetch_sub(1);
     }

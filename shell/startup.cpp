@@ -17,6 +17,9 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "render/scale.h"
+#include "shell/away.h"
+#include "shell/desktop.h"
 #include "shell/loading.h"
 #include "shell/loop.h"
 #include "shell/sound.h"
@@ -67,18 +70,20 @@ static bool StartLibrary() {
     return Fail("cannot open the display (is DISPLAY set to a running X server?)");
   }
   QuitCleanlyOnSignals();
+  WatchForStops();
   if (install_timer() != 0) return Fail("cannot start the timer");
   if (install_keyboard() != 0) return Fail("cannot start the keyboard");
   keyboard_lowlevel_callback = OnKeyEvent;
   return true;
 }
 
+// The picture stays 640x480; the window is the desktop's size and shows it scaled
+// (render/scale.h), as the library's own full-screen mode would only centre it small, or
+// leave the display to stretch it out of shape, and would hold keyboard and pointer.
 static bool SetScreenMode() {
   set_window_title("starshoal");
   set_color_depth(COLOUR_DEPTH);
-  if (set_gfx_mode(GFX_AUTODETECT, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
-    return Fail("cannot set a 640x480 16-bit graphics mode");
-  }
+  if (!OpenGameWindow()) return Fail("cannot open a 16-bit window the size of the screen");
   set_close_button_callback(OnCloseButton);
   return true;
 }
@@ -99,8 +104,15 @@ static void ChooseBuffering() {
 }
 
 static bool CreateSurfaces() {
-  s = create_bitmap(SCREEN_W, SCREEN_H);
-  if (s == nullptr) return Fail("out of memory for the back buffer");
+  s = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+  shown = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+  if (s == nullptr || shown == nullptr) return Fail("out of memory for the back buffer");
+  ForgetPresentedFrame();
+  if (SCREEN_W != SCREEN_WIDTH || SCREEN_H != SCREEN_HEIGHT) {
+    const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
+    scaled = create_bitmap(area.w, area.h);
+    if (scaled == nullptr) return Fail("out of memory for the scaled picture");
+  }
   page1 = create_video_bitmap(SCREEN_W, SCREEN_H);
   page2 = create_video_bitmap(SCREEN_W, SCREEN_H);
   page3 = create_video_bitmap(SCREEN_W, SCREEN_H);

@@ -17,6 +17,7 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "shell/away.h"
 #include "shell/game_state.h"
 #include "shell/loop.h"
 #include "support/headless.h"
@@ -27,8 +28,9 @@ namespace {
 
 // What start-up makes once per run and the reset leaves alone, by its contract.
 const std::set<std::string> kMadeOncePerRun = {
-    "ship", "asteroid", "bg",    "bgm",   "laserbeep",      "hitpow",      "explode",
-    "s",    "page1",    "page2", "page3", "animation_type", "sound_ready", "explosion",
+    "ship",        "asteroid",  "bg",     "bgm",   "laserbeep", "hitpow",
+    "explode",     "s",         "page1",  "page2", "page3",     "animation_type",
+    "sound_ready", "explosion", "scaled", "shown",
 };
 
 struct Global {
@@ -79,7 +81,7 @@ namespace {
 
 // Plays enough of a game to move every variable a game moves: steering and firing, a hit that
 // scores, the ship lost just after a shot, a frame on the second page, the loop stopped by a
-// close request, ticks and frames counted by the timer callbacks.
+// close request, ticks and frames counted by the timer callbacks, the window's focus lost.
 void PlayAGame() {
   std::srand(7);
   InitPlayerShip();
@@ -93,6 +95,7 @@ void PlayAGame() {
   animation_type = ANIMATION_PAGE_FLIPPING;
   Draw();
   animation_type = ANIMATION_BACK_BUFFER;
+  window_focused = false;
   game_timer();
   ends_loop_at_rest = true;
   RunTickLoop();

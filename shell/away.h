@@ -1,0 +1,36 @@
+// away: the time the player was not there, which the world does not play.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// True while the game's window has the keyboard focus. Starts true, as on a display with no
+// window manager nothing takes the focus away; the desktop's focus events move it.
+extern std::atomic<bool> window_focused;
+
+// Nanoseconds on the monotonic clock, the one the library's timer counts ticks by.
+int64_t MonotonicNs();
+
+// Records that the process went on again after a stop (SIGCONT) at `now_ns`; safe to call
+// from a signal handler.
+void NoteContinued(int64_t now_ns);
+
+// True when a continue has been noted that the next ForgiveTimeAway has not yet dealt with;
+// the loop stops catching up there, so a stop's ticks are not played before they are seen.
+bool ContinuePending();
+
+// Installs the SIGCONT handler that calls NoteContinued.
+void WatchForStops();
+
+// Called at the top of every loop pass, `now_ns` being its start. Drops the pending ticks the
+// player was away for: all of them while the window has no focus, and after a stop the ticks
+// that fell due between the last pass before it and the continue (for up to
+// CONTINUE_WINDOW_MS, as the library's timer delivers them in a burst once it runs again).
+// Every other pending tick is left for the catch-up, whatever held the loop up.
+void ForgiveTimeAway(int64_t now_ns);
+
+// How long after a continue the ticks of the stop are still looked for.
+constexpr int CONTINUE_WINDOW_MS = 250;
+
+// Back to a focused window and no stop noted, as at start.
+void ResetAway();
