@@ -21,12 +21,12 @@ using namespace testworld;
 namespace {
 
 // Without a graphics mode SCREEN_W and SCREEN_H read 0; a stand-in driver gives them the
-// real screen's 640 x 480 for the length of a test.
+// real screen's size, 640 x 480 unless told, for the length of a test.
 class ScopedScreenSize {
  public:
-  ScopedScreenSize() : saved_(gfx_driver) {
-    driver_.w = 640;
-    driver_.h = 480;
+  explicit ScopedScreenSize(int w = 640, int h = 480) : saved_(gfx_driver) {
+    driver_.w = w;
+    driver_.h = h;
     gfx_driver = &driver_;
   }
   ~ScopedScreenSize() { gfx_driver = saved_; }
@@ -212,6 +212,77 @@ TEST_F(FrameTest, BackBufferModeCopiesTheBufferToTheScreen) {
   }
   EXPECT_TRUE(fakes::state().shown.empty());
   EXPECT_TRUE(fakes::state().requested.empty());
+}
+
+// With a copy of the last frame presented, a frame equal to it does not reach the screen
+// again: the screen keeps what the test painted over it, until the world moves or the copy
+// is forgotten.
+TEST_F(FrameTest, BackBufferReachesTheScreenOnlyWhenTheFrameChanged) {
+  ScopedScreenSize screen_size;
+  animation_type = ANIMATION_BACK_BUFFER;
+  shown = create_bitmap(640, 480);
+  ForgetPresentedFrame();
+  bgx = 0.0f;
+  struct Step {
+    const char* what;
+    void (*change)();
+    bool presented;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, true},
+      {"nothing moved", [] {}, false},
+      {"nothing moved again", [] {}, false},
+      {"background slid a row", [] { bgx = 1.0f; }, true},
+      {"frame rate changed", [] { FPS = 61; }, true},
+      {"a pixel of the ship's slot moved", [] { player->x += 1; }, true},
+      {"nothing moved", [] {}, false},
+      {"copy forgotten", [] { ForgetPresentedFrame(); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    clear_to_color(screen, Paper());
+    Draw();
+    EXPECT_EQ(SameFrame(screen, s), step.presented);
+    EXPECT_EQ(AllPixels(screen, Paper()), !step.presented);
+  }
+  destroy_bitmap(shown);
+  shown = nullptr;
+}
+
+// On a screen larger than the picture the frame is scaled into `scaled` and centred; at a
+// whole factor (2560 x 1440 takes 3) every pixel of the back buffer becomes a 3 x 3 block,
+// and the screen either side of the picture is left as it was (start-up made it black).
+TEST_F(FrameTest, LargerScreenShowsTheFrameScaledAndCentred) {
+  constexpr int kScreenW = 2560;
+  constexpr int kScreenH = 1440;
+  constexpr int kLeft = 320;
+  ScopedScreenSize screen_size(kScreenW, kScreenH);
+  BITMAP* small_screen = screen;
+  screen = create_bitmap(kScreenW, kScreenH);
+  clear_to_color(screen, Paper());
+  scaled = create_bitmap(1920, 1440);
+  animation_type = ANIMATION_BACK_BUFFER;
+  bgx = 0.0f;
+  starcount = 1;
+  starfield[0].x = 630;
+  starfield[0].y = 470;
+  Draw();
+  int misplaced = 0;
+  for (int y = 0; y < kScreenH; y++) {
+    for (int x = 0; x < kScreenW; x++) {
+      const bool in_picture = x >= kLeft && x < kLeft + 1920;
+      const int wanted = in_picture ? getpixel(s, (x - kLeft) / 3, y / 3) : Paper();
+      if (getpixel(screen, x, y) != wanted) misplaced++;
+    }
+  }
+  EXPECT_EQ(misplaced, 0);
+  EXPECT_EQ(getpixel(screen, kLeft + 20 * 3, 0), BgTopLeft());
+  EXPECT_EQ(getpixel(screen, kLeft + 630 * 3 + 2, 470 * 3 + 2), kWhite);
+  destroy_bitmap(scaled);
+  scaled = nullptr;
+  destroy_bitmap(screen);
+  screen = small_screen;
 }
 
 TEST_F(FrameTest, PageFlippingAlternatesTheTwoPages) {

@@ -62,6 +62,7 @@ void rest(unsigned int) {
 
 extern "C" int rand(void) noexcept {
   fakes::State& st = fakes::state();
+  if (st.on_rand) st.on_rand();
   if (st.rand_next < st.rand_queue.size()) return st.rand_queue[st.rand_next++];
   st.rand_fallback_draws++;
   return fakes::kRandFallback;

@@ -35,6 +35,7 @@ struct State {
   int rand_fallback_draws = 0;    // draws made after the queue ran dry
   std::function<void()> on_show;  // run inside show_video_bitmap, after recording
   std::function<void()> on_rest;  // run inside rest
+  std::function<void()> on_rand;  // run inside rand, before it draws: in the middle of a tick
 };
 
 // The value rand() returns once the queue is used up: no spawn (99 % 100 > 4) and an
