@@ -173,3 +173,19 @@ game_over_on() {
   ((red >= 30))
 }
 game_over_shown() { game_over_on "$(shot over)"; }
+
+# Reads the distance and the shield bar's pixel count from a picture into `distance` and
+# `bar`; true when the status line reads as it should.
+read_status() {
+  local line
+  line=$("$PROBE" text "$1" 20 20 16)
+  seen="status line \"$line\""
+  [[ $line =~ ^Distance:\ ([0-9]+) ]] || return 1
+  distance=${BASH_REMATCH[1]}
+  bar=0
+  local colour
+  for colour in "0 0 255" "0 255 0" "255 0 0"; do
+    # shellcheck disable=SC2086
+    bar=$((bar + $("$PROBE" count "$1" 580 30 639 38 $colour)))
+  done
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # window_test: what the desktop sees of the game. Its top-level window carries the class
 # the desktop entry names (StartupWMClass), so a dock can match the two. With no window
-# manager the library's own choice of driver runs it full screen: one cover over the whole
-# screen, in black, with the 640x480 picture in its middle, keyboard and pointer held.
+# manager it is one ordinary window over the whole screen, the picture scaled into its middle
+# (desktop_test checks the picture), and the pointer stays free to leave it.
 set -uo pipefail
 GAME=$1
 PROBE=$2
@@ -25,10 +25,9 @@ mapped_windows() {
   done
 }
 
-ship_at() {
-  read -r found_x found_y share < <("$PROBE" find "$(shot start)" "$data_dir/starship.bmp" \
-    "$left" $((top + 400)) $((left + 590)) $((top + 400)))
-  [[ $found_x == $((left + 300)) ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
+window_up() {
+  top_window=$(xdotool search --name '^starshoal$' 2>/dev/null | head -n1)
+  [[ -n $top_window && -n $(mapped_windows) ]]
 }
 
 pointer_at() { [[ $(xdotool getmouselocation) == "x:$1 y:$2 "* ]]; }
@@ -37,33 +36,18 @@ for screen in 640x480 1920x1080; do
   echo "# a ${screen} screen"
   start_xvfb "${screen}x16"
   quiet_sound
-  width=${screen%x*}
-  height=${screen#*x}
-  left=$(((width - 640) / 2))
-  top=$(((height - 480) / 2))
   start_game "$data_dir"
-  wait_until 15 ship_at || fail "$screen: no ship at ($((left + 300)), $((top + 400))): best ($found_x, $found_y, $share)"
-
-  top_window=$(xdotool search --name '^starshoal$' | head -n1)
-  [[ -n $top_window ]] || fail "$screen: no window named starshoal"
+  wait_until 15 window_up || fail "$screen: no window named starshoal mapped"
   class=$(xprop -id "$top_window" WM_CLASS)
   [[ $class == "WM_CLASS(STRING) = \"starshoal\", \"$wanted_class\"" ]] ||
     fail "$screen: the window's class is $class, the desktop entry's $wanted_class"
 
   shown=$(mapped_windows)
-  [[ $shown == "${screen}+0+0 override-redirect:yes" ]] ||
-    fail "$screen: expected one cover over the whole screen, mapped: ${shown:-nothing}"
-  if ((top > 0)); then
-    frame=$(shot cover)
-    black_above=$("$PROBE" count "$frame" 0 0 $((width - 1)) $((top - 1)) 0 0 0)
-    black_left=$("$PROBE" count "$frame" 0 0 $((left - 1)) $((height - 1)) 0 0 0)
-    ((black_above == width * top && black_left == left * height)) ||
-      fail "$screen: the screen around the picture is not all black"
-  fi
-  # The pointer cannot leave the picture.
+  [[ $shown == "${screen}+0+0 override-redirect:no" ]] ||
+    fail "$screen: expected one ordinary window over the whole screen, mapped: ${shown:-nothing}"
+  # Nothing holds the pointer: it goes to the screen's corner and stays there.
   xdotool mousemove 0 0
-  wait_until 5 pointer_at "$left" "$top" ||
-    fail "$screen: the pointer went to $(xdotool getmouselocation), outside the picture"
+  wait_until 5 pointer_at 0 0 || fail "$screen: the pointer is held at $(xdotool getmouselocation)"
 
   hold_key Escape 0.2
   wait_game_exit 30

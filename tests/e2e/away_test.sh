@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# away_test: time the player was away is not played, a real hold-up is. The game stopped
+# for 30 s (SIGSTOP, as Ctrl+Z or a debugger does) shows the same distance and shields when
+# it goes on; the game's loop held up 2.25 s by a stopped X server catches every tick of it
+# up, so the distance keeps to its 1.5 s beat from the start. (2.25 s: a loop that dropped
+# the hold-up's ticks would move the beat by 0.75 s, as far from it as can be.)
+set -uo pipefail
+GAME=$1
+PROBE=$2
+data_dir=$(dirname "$GAME")
+source "$(dirname "$0")/lib.sh"
+
+beat_ms=1500  # one unit of distance every 100 ticks of 15 ms
+
+start_xvfb
+quiet_sound
+start_game "$data_dir"
+wait_for 30 "the game's screen coming up" screen_is_up
+echo "# bed: Xvfb 640x480x16, no window manager; game $game_pid"
+
+status_now() {
+  last=$(shot "$1")
+  read_status "$last"
+}
+
+echo "# stopped for 30 s"
+kill -STOP "$game_pid"
+wait_for 10 "the status of the stopped game" status_now stopped
+stopped_frame=$last
+before_distance=$distance
+before_bar=$bar
+sleep 30  # the stop itself: input, not a wait
+kill -CONT "$game_pid"
+new_frame() {
+  status_now resumed || return 1
+  ! cmp -s "$last" "$stopped_frame"
+}
+wait_for 10 "a new frame after the stop" new_frame
+echo "#   before: distance $before_distance, shield bar $before_bar px;" \
+  "after: distance $distance, shield bar $bar px"
+# The first frame after may have reached the next step of distance, which is due every 1.5 s.
+((distance - before_distance >= 0 && distance - before_distance <= 1)) ||
+  fail "the distance went from $before_distance to $distance over the stop"
+((bar == before_bar)) || fail "the shield bar went from $before_bar to $bar px over the stop"
+
+echo "# the loop held up 2.25 s by a stopped X server"
+# Polls the distance; `edge_ms` is the middle of the last look at the old value and the first
+# at the new one.
+distance_at=-1
+look_ms=0
+read_distance() {
+  local before_ms=$look_ms
+  status_now beat || return 1
+  look_ms=$(now_ms)
+  if ((distance != distance_at)); then
+    edge_ms=$(((before_ms + look_ms) / 2))
+    distance_at=$distance
+    return 0
+  fi
+  return 1
+}
+next_edge() {
+  local from=$distance_at
+  look_ms=$(now_ms)
+  until read_distance && ((distance_at > from)); do
+    (($(now_ms) - look_ms < 10000)) || fail "the distance stayed at $from for 10 s"
+  done
+}
+read_distance
+next_edge
+first_edge=$edge_ms
+first_distance=$distance_at
+kill -STOP "$xvfb_pid"
+sleep 2.25  # the hold-up itself: input, not a wait
+kill -CONT "$xvfb_pid"
+wait_for 10 "the status after the hold-up" status_now after_stall
+fps_after=$("$PROBE" text "$last" 20 30 10)
+echo "#   first frame after it reads \"$fps_after\" (the loop drew nothing while held up)"
+[[ $fps_after =~ FPS:\ ([0-9]+) ]] && ((BASH_REMATCH[1] < 200)) ||
+  fail "the frame rate read \"$fps_after\" after the hold-up: the loop was not held up"
+# Two beats later than the first edge at least, so the catch-up is behind it.
+while ((distance_at < first_distance + 3)); do next_edge; done
+steps=$((distance_at - first_distance))
+elapsed=$((edge_ms - first_edge))
+off=$((elapsed - steps * beat_ms))
+echo "#   $steps steps of distance in $elapsed ms: $off ms off the 1.5 s beat"
+((off > -beat_ms / 4 && off < beat_ms / 4)) ||
+  fail "the distance left its beat by $off ms over the hold-up: ticks were lost or added"
+
+hold_key Escape 0.2
+wait_game_exit 30
+[[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
+echo "e2e away: all checks passed"
