@@ -64,3 +64,33 @@ kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""
 printf '%-46s %s\n' "memory: peak resident, starshoal after 4 s" "$peak"
+
+# The game on larger screens, the picture scaled to them: its frame beside the floor of its
+# library calls, then the share of a core the game and the X server take as a player plays
+# (the span of play is the measurement, not a wait).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+for size in 640x480 1920x1080 3840x2160; do
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  start_xvfb "${size}x16"
+  echo "== The game on a ${size} screen"
+  ./screen_bench game "$seconds" >"$work/game-$size.out" 2>"$work/game-$size.err" ||
+    fail "screen_bench game on $size: $(cat "$work/game-$size.err")"
+  grep '^x: ' "$work/game-$size.out"
+  ./starshoal 2>"$work/game.err" &
+  game_pid=$!
+  sleep 2
+  game0=$(cpu_ticks "$game_pid")
+  xvfb0=$(cpu_ticks "$xvfb_pid")
+  sleep "$seconds"
+  game1=$(cpu_ticks "$game_pid")
+  xvfb1=$(cpu_ticks "$xvfb_pid")
+  kill -TERM "$game_pid"
+  wait "$game_pid" || true
+  game_pid=""
+  hz=$(getconf CLK_TCK)
+  printf '%-46s %s\n' "cpu: the game, share of a core" \
+    "$(awk -v d=$((game1 - game0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')"
+  printf '%-46s %s\n' "cpu: the X server, share of a core" \
+    "$(awk -v d=$((xvfb1 - xvfb0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')"
+done

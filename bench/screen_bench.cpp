@@ -1,8 +1,10 @@
 // screen_bench: the real game's start-up, frame rate and memory on an X server, or a bare loop.
-// The game's frame rate is set against its floor: one of its frames recorded as it runs (the
-// library calls, with their arguments) and replayed in a loop on the same screen, with
-// nothing of the game around them. The bare loop only copies a 640 x 480 memory bitmap to the
-// screen, the copy every frame ends with.
+// After the game's own loop, its frame is set against its floor on the same screen, whatever
+// its size: one frame made and sent to the screen (scaled where the screen is larger than the
+// picture), again and again, beside its library calls (recorded with their arguments) replayed
+// with nothing of the game around them; and the frame the loop makes between ticks, equal to
+// the one on the screen and so not sent. The bare loop only copies a 640 x 480 memory bitmap
+// to the screen, the copy every frame ends with at that size.
 // Usage: screen_bench game SECONDS | screen_bench bare SECONDS; run from the build folder.
 #include <allegro.h>
 #include <dlfcn.h>
@@ -23,6 +25,7 @@
 #include "game/effects.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "render/scale.h"
 #include "shell/loop.h"
 #include "shell/startup.h"
 #include "world/screen.h"
@@ -110,28 +113,18 @@ int play_looped_midi(MIDI* midi, int loop_start, int loop_end) {
 
 namespace {
 
-// Asked for by the sampler, from the next frame on; kept by the loop's own thread.
-std::atomic<bool> record_a_frame{false};
-bool recording_frame = false;
 std::vector<DrawCall> recorded_frame;
 
-// In the back-buffer mode a frame reaches the screen in exactly one copy from the back
-// buffer, so counting those counts frames; the bare loop's and the replay's copies are
-// counted the same way. A frame's recording runs from one such copy to the next.
-void CountFrame(BITMAP*, BITMAP* dest, int width, int height) {
-  if (dest != screen || width != SCREEN_W || height != SCREEN_H) return;
+// In the back-buffer mode a frame reaches the screen in exactly one copy to it (of the back
+// buffer, or of the scaled picture), so counting those counts frames presented; the bare
+// loop's copies are counted the same way.
+void CountFrame(BITMAP*, BITMAP* dest, int, int) {
+  if (dest != screen) return;
   if (!first_frame.Seen()) {
     first_frame.Enter();
     first_frame.Leave();
   }
   frames_presented.fetch_add(1);
-  if (recording_frame) {
-    recorded_frame = StopRecording();
-    recording_frame = false;
-  } else if (record_a_frame.exchange(false)) {
-    StartRecording(s);
-    recording_frame = true;
-  }
 }
 
 // Draw holds the screen from its first call to its last; so does the replay.
@@ -141,15 +134,22 @@ void ReplayFrame() {
   release_screen();
 }
 
-// Replays the recorded frame for the given seconds, presenting each; frames per second.
-double ReplayRate(int seconds) {
+// Runs `frame` for the given seconds after a settling half second; frames per second.
+template <typename Frame>
+double Rate(int seconds, Frame frame) {
   double settle_until = Now() + kSettleSecondsReplay;
-  while (Now() < settle_until) ReplayFrame();
+  while (Now() < settle_until) frame();
   long frames = 0;
   double window_start = Now();
   double window_end = window_start + seconds;
-  for (; Now() < window_end; frames++) ReplayFrame();
+  for (; Now() < window_end; frames++) frame();
   return frames / (Now() - window_start);
+}
+
+// The frame the loop makes when a tick has moved the world: composed and sent to the screen.
+void PresentedFrame() {
+  ForgetPresentedFrame();
+  Draw();
 }
 
 constexpr double kSettleSeconds = 1.5;  // past the first readout, which covers start-up
@@ -196,10 +196,6 @@ struct Sampler {
     }
     window_frames = frames_presented.load() - frames_before;
     window_seconds = Now() - window_start;
-    record_a_frame.store(true);
-    // The loop ends only once a whole frame has been recorded.
-    while (record_a_frame.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     close_requested.store(true);
   }
 };
@@ -215,12 +211,14 @@ int RunGame(int seconds) {
   std::thread sampling([&sampler] { sampler(); });
   RunTickLoop();
   sampling.join();
-  // The game's bitmaps and screen still stand: the recorded frame replays onto them.
-  if (recording_frame || recorded_frame.empty()) {
-    std::fprintf(stderr, "screen_bench: no whole frame was recorded\n");
-    return 1;
-  }
-  double replay_fps = ReplayRate(seconds);
+  // The game's bitmaps and screen still stand: its last world is drawn on them again.
+  after_blit = nullptr;
+  StartRecording(s);
+  PresentedFrame();
+  recorded_frame = StopRecording();
+  const double presented_fps = Rate(seconds, PresentedFrame);
+  const double replay_fps = Rate(seconds, ReplayFrame);
+  const double unchanged_fps = Rate(seconds, Draw);
   ShutDown();
 
   const std::vector<int>& readouts = sampler.readouts;
@@ -235,7 +233,9 @@ int RunGame(int seconds) {
                                       : std::string("none: silent"));
   Line("start-up: start to first frame on screen", Millis(first_frame.end - started));
   Line("start-up:   library, timer, keyboard", Millis(mode_set.begin - started));
-  Line("start-up:   mode set, 640x480 16-bit", Millis(mode_set.end - mode_set.begin));
+  Line("start-up:   mode set, " + std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) +
+           " 16-bit window",
+       Millis(mode_set.end - mode_set.begin));
   Line("start-up:   back buffer and video pages",
        Between(mode_set, mode_set.end, sound_install, sound_install.begin));
   Line("start-up:   sound install",
@@ -255,11 +255,19 @@ int RunGame(int seconds) {
   Line("x: game frame rate, FPS readout",
        Format("%.0f frames/s", mean) + " (mean of " + std::to_string(readouts.size()) +
            " readouts, " + std::to_string(low) + ".." + std::to_string(high) + ")");
+  const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
+  Line("x: screen, picture", std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) + ", " +
+                                 std::to_string(area.w) + "x" + std::to_string(area.h) + "+" +
+                                 std::to_string(area.x) + "+" + std::to_string(area.y));
   double game_fps = sampler.window_frames / sampler.window_seconds;
-  Line("x: game frames presented", Format("%.0f frames/s", game_fps));
-  Line("x: replay of one frame's " + std::to_string(recorded_frame.size()) + " library calls",
-       Format("%.0f frames/s", replay_fps));
-  Line("x: game / replay (frame rate)", Format("%.2f", game_fps / replay_fps));
+  Line("x: game frames sent to the screen", Format("%.1f frames/s", game_fps));
+  Line("x: frame made and sent (scaled where larger)",
+       Format("%.0f frames/s", presented_fps) + Format(" (%.1f us)", 1e6 / presented_fps));
+  Line("x: replay of its " + std::to_string(recorded_frame.size()) + " library calls",
+       Format("%.0f frames/s", replay_fps) + Format(" (%.1f us)", 1e6 / replay_fps));
+  Line("x: frame made and sent / replay (time)", Format("%.2f", replay_fps / presented_fps));
+  Line("x: frame made, equal to the screen, not sent",
+       Format("%.0f frames/s", unchanged_fps) + Format(" (%.1f us)", 1e6 / unchanged_fps));
   Line("memory: peak resident, this run of the game", std::to_string(PeakResidentKiB()) + " KiB");
   return 0;
 }

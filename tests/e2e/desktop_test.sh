@@ -26,17 +26,7 @@ wm=${rest#*:}
 screen_w=${size%x*}
 screen_h=${size#*x}
 
-# The area the picture must take: full height on a wide screen, full width on a tall one,
-# the other side in 4:3 rounded to the pixel, centred.
-if ((screen_w * 480 >= screen_h * 640)); then
-  area_h=$screen_h
-  area_w=$(((screen_h * 640 + 240) / 480))
-else
-  area_w=$screen_w
-  area_h=$(((screen_w * 480 + 320) / 640))
-fi
-area_x=$(((screen_w - area_w) / 2))
-area_y=$(((screen_h - area_h) / 2))
+fit_picture "$screen_w" "$screen_h"
 
 # ---- the display --------------------------------------------------------------------------
 
@@ -118,8 +108,7 @@ screen_shot() {
 picture_shot() {
   local screen file="$work/picture-$1.ppm"
   screen=$(screen_shot "$1") || return 1
-  convert "$screen" -crop "${area_w}x${area_h}+${area_x}+${area_y}" +repage \
-    -sample '640x480!' "$file" || return 1
+  picture_from "$screen" "$file" || return 1
   echo "$file"
 }
 

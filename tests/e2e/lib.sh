@@ -189,3 +189,25 @@ read_status() {
     bar=$((bar + $("$PROBE" count "$1" 580 30 639 38 $colour)))
   done
 }
+
+# fit_picture W H: where the game's picture must be on a W x H screen, in area_x, area_y,
+# area_w and area_h: full height on a wide screen, full width on a tall one, the other side
+# in 4:3 rounded to the pixel, centred.
+fit_picture() {
+  if (($1 * 480 >= $2 * 640)); then
+    area_h=$2
+    area_w=$((($2 * 640 + 240) / 480))
+  else
+    area_w=$1
+    area_h=$((($1 * 480 + 320) / 640))
+  fi
+  area_x=$((($1 - area_w) / 2))
+  area_y=$((($2 - area_h) / 2))
+}
+
+# picture_from SCREEN.ppm OUT.ppm: the picture's area (fit_picture) cut out of a screen shot
+# and sampled back to 640x480 at pixel centres: exactly the game's frame when the area holds
+# it scaled by nearest neighbour.
+picture_from() {
+  convert "$1" -crop "${area_w}x${area_h}+${area_x}+${area_y}" +repage -sample '640x480!' "$2"
+}

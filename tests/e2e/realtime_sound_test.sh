@@ -215,7 +215,8 @@ play_side_by_side() {
 
 # The FPS readout of the status display, as a player reads it.
 read_fps() {
-  "$PROBE" text "$(shot fps)" 60 30 5 | tr -dc '0-9'
+  picture_from "$(shot fps)" "$work/fps.ppm"
+  "$PROBE" text "$work/fps.ppm" 60 30 5 | tr -dc '0-9'
 }
 
 # Each effect against the music around it, found in the recording by its shape.
@@ -253,7 +254,11 @@ check() {
 }
 
 started=$(date +%s)
-start_xvfb
+# REALTIME_SCREEN=WxH plays on a screen of that size, the picture scaled to it.
+screen_size=${REALTIME_SCREEN:-640x480}
+fit_picture "${screen_size%x*}" "${screen_size#*x}"
+start_xvfb "${screen_size}x16"
+echo "# the screen: ${screen_size}, 16-bit; the picture ${area_w}x${area_h} at +${area_x}+${area_y}"
 start_sound_server
 version=$(pipewire --version | awk '/libpipewire/ { print $NF; exit }')
 echo "# the sound server: PipeWire $version, null sink at $rate Hz"
