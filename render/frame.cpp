@@ -93,12 +93,23 @@ static bool BackBufferChanged() {
   return changed;
 }
 
+// Set by a frame whose scaled picture is still to be sent, once the screen is released.
+static bool scaled_pending = false;
+
 static void PresentBackBuffer() {
   if (!BackBufferChanged()) return;
   if (scaled == nullptr) {
     blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-    return;
+  } else {
+    scaled_pending = true;
   }
+}
+
+// The held screen is the library's X lock, which its sound thread needs every 10 ms; on a
+// 4K screen stretching and sending the picture takes milliseconds, so it is done after the
+// screen is released (the blit takes the lock for its own sending only).
+static void SendScaledPicture() {
+  scaled_pending = false;
   const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
   ScalePicture(s, scaled);
   blit(scaled, screen, 0, 0, area.x, area.y, area.w, area.h);
@@ -131,4 +142,5 @@ void Draw() {
   Present(target);
   release_bitmap(target);
   release_screen();
+  if (scaled_pending) SendScaledPicture();
 }

@@ -42,6 +42,7 @@ BITMAP* NextDrawTarget();
 
 // Composes one frame from the current state and presents it. Reads the world only; the
 // page index is the one thing it changes. Needs screen and the start-up surfaces. The back
-// buffer reaches the screen only when it differs from the one last presented (`shown`),
-// scaled into `scaled` and centred where the screen is not the picture's size.
+// buffer reaches the screen only when it differs from the one last presented (`shown`);
+// where the screen is not the picture's size it is scaled into `scaled` and sent centred
+// after the screen is released.
 void Draw();

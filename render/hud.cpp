@@ -10,6 +10,8 @@ constexpr int SHIELD_BAR_X = 580;
 constexpr int SHIELD_BAR_Y = 30;
 constexpr int SHIELD_BAR_BOTTOM = 38;
 constexpr int SHIELD_BAR_STEP = 5;  // pixels per shield
+constexpr int PAUSED_X = 296;       // "Paused" centred on the frame, under "Game Over"
+constexpr int PAUSED_Y = 236;
 
 // Text cells are opaque with colour 0 behind the glyphs, so readouts stay legible over
 // stars and the background.
@@ -41,5 +43,10 @@ void DrawStatus(BITMAP* target) {
   if (shown.shields > 0) {
     rectfill(target, SHIELD_BAR_X, SHIELD_BAR_Y, SHIELD_BAR_X + SHIELD_BAR_STEP * shown.shields,
              SHIELD_BAR_BOTTOM, ShieldColour(shown.shields));
+  }
+  // A player who sees the game on another screen while working elsewhere should know why
+  // nothing moves.
+  if (!window_focused.load()) {
+    textprintf_ex(target, font, PAUSED_X, PAUSED_Y, white, TEXT_BACKGROUND, "Paused");
   }
 }

@@ -8,8 +8,6 @@
 
 #include "game/timing.h"
 
-std::atomic<bool> window_focused{true};
-
 constexpr int64_t NS_PER_MS = 1000000;
 
 // When the process went on after its last stop; 0 once dealt with.

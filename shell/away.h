@@ -1,12 +1,9 @@
 // away: the time the player was not there, which the world does not play.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
-// True while the game's window has the keyboard focus. Starts true, as on a display with no
-// window manager nothing takes the focus away; the desktop's focus events move it.
-extern std::atomic<bool> window_focused;
+#include "game/timing.h"
 
 // Nanoseconds on the monotonic clock, the one the library's timer counts ticks by.
 int64_t MonotonicNs();
@@ -21,6 +18,8 @@ bool ContinuePending();
 
 // Installs the SIGCONT handler that calls NoteContinued.
 void WatchForStops();
+
+// window_focused (game/timing.h) is moved by the desktop's focus events (shell/desktop.h).
 
 // Called at the top of every loop pass, `now_ns` being its start. Drops the pending ticks the
 // player was away for: all of them while the window has no focus, and after a stop the ticks

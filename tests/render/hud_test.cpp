@@ -130,6 +130,39 @@ TEST_F(HudTest, GameOverInRedOverTheWorldOnlyWhileDead) {
   }
 }
 
+// Without the window's focus the status says "Paused" in the middle of the frame, in white on
+// its opaque cells, and nothing else changes; with the focus back it is gone.
+TEST_F(HudTest, PausedInTheMiddleOnlyWhileTheWindowHasNoFocus) {
+  const Rect word{296, 236, 296 + 8 * 6 - 1, 243};
+  for (bool focused : {true, false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "no focus");
+    window_focused = focused;
+    clear_to_color(canvas, Paper());
+    DrawStatus(canvas);
+    clear_to_color(expected, Paper());
+    DrawExpectedStatus(expected, Readouts{});
+    const int everywhere = Differences(canvas, expected, {0, 0, 639, 479});
+    const int in_word = Differences(canvas, expected, word);
+    EXPECT_EQ(everywhere, in_word) << "changes outside the word's cells";
+    if (focused) {
+      EXPECT_EQ(everywhere, 0);
+      continue;
+    }
+    int white = 0;
+    int black = 0;
+    for (int y = word.y0; y <= word.y1; y++) {
+      for (int x = word.x0; x <= word.x1; x++) {
+        const int pixel = getpixel(canvas, x, y);
+        white += pixel == kWhite;
+        black += pixel == kBlack;
+      }
+    }
+    EXPECT_EQ(white + black, 48 * 8) << "the word's cells hold only white glyphs on black";
+    EXPECT_GE(white, 40);
+  }
+  window_focused = true;
+}
+
 // Once the ship is gone the velocity line and the bar stay with the ship's own last values,
 // whatever has moved into its slot, and a used-up count draws no bar at all.
 TEST_F(HudTest, AfterTheShipIsGoneReadoutsStayWithTheShip) {
