@@ -7,6 +7,7 @@
 set -uo pipefail
 GAME=$1
 PROBE=$2
+X_SHOT=$3
 data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
@@ -44,32 +45,43 @@ echo "#   before: distance $before_distance, shield bar $before_bar px;" \
 ((bar == before_bar)) || fail "the shield bar went from $before_bar to $bar px over the stop"
 
 echo "# the loop held up 2.25 s by a stopped X server"
-# Polls the distance; `edge_ms` is the middle of the last look at the old value and the first
-# at the new one.
+# Polls the distance, each look a screen read straight from the X server (x_shot). An edge,
+# the first look at a new value, is placed in the middle between it and the look before, and
+# kept only when those two were at most `tight_ms` apart, so that it is off by half of that at
+# most; a looser one is passed over for the next.
+tight_ms=300
 distance_at=-1
 look_ms=0
 read_distance() {
-  local before_ms=$look_ms
-  status_now beat || return 1
+  local before_ms=$look_ms file="$work/beat.ppm"
+  "$X_SHOT" "$file" || return 1
   look_ms=$(now_ms)
+  read_status "$file" || return 1
   if ((distance != distance_at)); then
     edge_ms=$(((before_ms + look_ms) / 2))
+    edge_width=$((look_ms - before_ms))
     distance_at=$distance
     return 0
   fi
   return 1
 }
+# next_edge AT_LEAST: the next tight edge at which the distance reaches AT_LEAST or more.
 next_edge() {
-  local from=$distance_at
-  look_ms=$(now_ms)
-  until read_distance && ((distance_at > from)); do
-    (($(now_ms) - look_ms < 10000)) || fail "the distance stayed at $from for 10 s"
+  local from deadline=$(($(now_ms) + 30000 * patience))
+  while :; do
+    from=$distance_at
+    look_ms=$(now_ms)
+    until read_distance && ((distance_at > from)); do
+      (($(now_ms) < deadline)) || fail "no tight edge of the distance within 30 s (last: $seen)"
+    done
+    ((distance_at >= $1 && edge_width <= tight_ms)) && return 0
   done
 }
 read_distance
-next_edge
+next_edge 0
 first_edge=$edge_ms
 first_distance=$distance_at
+echo "#   an edge of the distance to $first_distance, looks $edge_width ms apart"
 kill -STOP "$xvfb_pid"
 sleep 2.25  # the hold-up itself: input, not a wait
 kill -CONT "$xvfb_pid"
@@ -79,11 +91,12 @@ echo "#   first frame after it reads \"$fps_after\" (the loop drew nothing while
 [[ $fps_after =~ FPS:\ ([0-9]+) ]] && ((BASH_REMATCH[1] < 200)) ||
   fail "the frame rate read \"$fps_after\" after the hold-up: the loop was not held up"
 # Two beats later than the first edge at least, so the catch-up is behind it.
-while ((distance_at < first_distance + 3)); do next_edge; done
+next_edge $((first_distance + 3))
 steps=$((distance_at - first_distance))
 elapsed=$((edge_ms - first_edge))
 off=$((elapsed - steps * beat_ms))
-echo "#   $steps steps of distance in $elapsed ms: $off ms off the 1.5 s beat"
+echo "#   $steps steps of distance in $elapsed ms (looks $edge_width ms apart):" \
+  "$off ms off the 1.5 s beat"
 ((off > -beat_ms / 4 && off < beat_ms / 4)) ||
   fail "the distance left its beat by $off ms over the hold-up: ticks were lost or added"
 
