@@ -6,11 +6,19 @@
 #include "game/tick.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "shell/pads.h"
 
 std::atomic<bool> close_requested{false};
 
+// The pads are read at the top of every pass, so that their menu button ends the loop where
+// Escape does, and the ticks of the pass see them as they are.
+static bool QuitAsked() {
+  PollPads();
+  return key[KEY_ESC] || PadMenuHeld() || close_requested.load();
+}
+
 void RunTickLoop() {
-  while (!key[KEY_ESC] && !close_requested.load()) {
+  while (!QuitAsked()) {
     // Read afresh before every tick, so ticks that arrive meanwhile are caught up too.
     while (game_time.load() > 0) {
       SimulateTick();

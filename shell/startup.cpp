@@ -19,6 +19,7 @@
 #include "render/frame.h"
 #include "shell/loading.h"
 #include "shell/loop.h"
+#include "shell/pads.h"
 #include "shell/sound.h"
 #include "world/screen.h"
 
@@ -137,6 +138,7 @@ bool StartUp() {
 }
 
 void ShutDown() {
+  StopPads();
   clear_keybuf();
   ReleaseAssets();
 }
