@@ -53,22 +53,21 @@ static std::vector<std::string> DevicesPresent() {
   return found;
 }
 
-// The kernel's codes for the pad's axes and buttons; false (the layout left as it is) when
-// the device does not give them.
-static bool ReadLayout(int fd, CPadLayout& layout) {
+// The layout from the kernel's codes for the pad's axes and buttons; left as it is when the
+// device does not give them.
+static void ReadLayout(int fd, CPadLayout& layout) {
   __u8 axes = 0;
   __u8 buttons = 0;
   __u8 axis_map[ABS_CNT] = {};
   __u16 button_map[KEY_MAX - BTN_MISC + 1] = {};
   if (ioctl(fd, JSIOCGAXES, &axes) < 0 || ioctl(fd, JSIOCGBUTTONS, &buttons) < 0 ||
       ioctl(fd, JSIOCGAXMAP, axis_map) < 0 || ioctl(fd, JSIOCGBTNMAP, button_map) < 0) {
-    return false;
+    return;
   }
   const int axis_count = std::min<int>(axes, ABS_CNT);
   const int button_count = std::min<int>(buttons, KEY_MAX - BTN_MISC + 1);
   layout = LayoutFromCodes(std::vector<int>(axis_map, axis_map + axis_count),
                            std::vector<int>(button_map, button_map + button_count));
-  return true;
 }
 
 static void ClosePads() {
@@ -121,11 +120,12 @@ static void OpenPads(const std::vector<std::string>& devices) {
 
 // A device that has gone hangs up on every handle open on it.
 static bool AnyPulledOut() {
-  std::vector<pollfd> watched;
-  for (const CPad& pad : pads) watched.push_back({pad.watch, 0, 0});
-  if (poll(watched.data(), watched.size(), 0) <= 0) return false;
-  for (const pollfd& entry : watched) {
-    if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  pollfd watched[MAX_JOYSTICKS];
+  const nfds_t count = pads.size();
+  for (nfds_t n = 0; n < count; n++) watched[n] = {pads[n].watch, 0, 0};
+  if (poll(watched, count, 0) <= 0) return false;
+  for (nfds_t n = 0; n < count; n++) {
+    if ((watched[n].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
   }
   return false;
 }
