@@ -30,6 +30,7 @@ make_empty() { : >"$2"; }
 make_cut_20() { head -c 20 "$1" >"$2"; }
 make_cut_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >"$2"; }
 make_cut_last() { head -c $(($(stat -c %s "$1") - 1)) "$1" >"$2"; }
+make_cut_pixel() { head -c $(($(stat -c %s "$1") - 3)) "$1" >"$2"; }
 make_noise() { head -c 3000 /dev/urandom >"$2"; }
 make_wav_as_other() { cp "$data_dir/laser.wav" "$2"; }
 make_bmp_as_other() { cp "$data_dir/starship.bmp" "$2"; }
@@ -52,8 +53,14 @@ make_no_samples() { head -c 44 "$1" >"$2" && put_le32 "$2" 4 36 && put_le32 "$2"
 # Outcomes: "refused" = status 1 and one stderr line naming the file; "runs" = the first
 # frame shows, the game keeps going and Escape ends it with status 0 and a quiet stderr;
 # "either" = one of the two.
-broken_cases="empty:refused cut_20:refused cut_half:refused cut_last:refused noise:refused"
+broken_cases="empty:refused cut_20:refused cut_half:refused noise:refused"
 cases_for() {
+  # The ship's rows end in two bytes of padding, which the library reads but never shows: a
+  # ship without the last row's padding is whole, one without a pixel byte is not.
+  case $1 in
+    starship.bmp) echo "cut_last:runs cut_pixel:refused" ;;
+    *) echo "cut_last:refused" ;;
+  esac
   case $1 in
     *.bmp) echo "$broken_cases wav_as_other:refused paletted:runs depth32:runs one_pixel:runs
                  zero_wide:either paletted_rle:either header_v5:refused" ;;
