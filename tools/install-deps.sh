@@ -8,7 +8,8 @@ play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev 
 # Debian's packaging tools: flags, dependencies, the control file.
 package_packages=(dpkg-dev)
 test_packages=(lintian git googletest libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils appstream man-db
-  pipewire pipewire-bin pipewire-alsa wireplumber dbus sox libsox-fmt-alsa clang-format)
+  pipewire pipewire-bin pipewire-alsa wireplumber dbus sox libsox-fmt-alsa clang-format
+  clang libclang-rt-14-dev curl)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
