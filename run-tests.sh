@@ -2,8 +2,9 @@
 # run-tests: checks the house style, builds starshoal with its tests (installing what they
 # need) and runs them all: once as the game ships, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the tests of the timer counters once more under
-# ThreadSanitizer. Independent tests run side by side (each end-to-end test has its own X
-# server and home); the sanitized configurations build while the plain tests run.
+# ThreadSanitizer; and the fuzz targets of the asset checks run for a minute each. Independent
+# tests run side by side (each end-to-end test has its own X server and home); the sanitized
+# configurations build, and the fuzzers run, while the plain tests run.
 # Tests labelled `realtime` measure real-time behaviour, so they run alone after the others.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,10 +18,12 @@ tools/check-style.sh
 jobs=${TEST_JOBS:-$((2 * $(nproc)))}
 logs=$(mktemp -d)
 background=""
+fuzzing=""
 # A build left running in the background must not outlive a failed stage: it runs in a
 # process group of its own, and the whole group goes.
 stop_background() {
   if [[ -n "$background" ]]; then kill -- "-$background" 2>/dev/null || true; fi
+  if [[ -n "$fuzzing" ]]; then kill -- "-$fuzzing" 2>/dev/null || true; fi
   rm -rf "$logs"
 }
 trap stop_background EXIT
@@ -71,11 +74,28 @@ run_realtime() {
   ctest --test-dir "$dir" --output-on-failure -L realtime -V
 }
 
+# The fuzz targets (clang, a folder of their own) build and run beside the other stages:
+# every saved input, then each target for FUZZ_SECONDS (a minute). Niced, they take what the
+# tests leave of a core.
+fuzz_behind() {
+  say "build-fuzz: building and fuzzing in the background"
+  setsid nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1 &
+  fuzzing=$!
+}
+fuzz_wait() {
+  local status=0
+  wait "$fuzzing" || status=$?
+  fuzzing=""
+  cat "$logs/fuzz.log"
+  [[ $status -eq 0 ]] || { say "build-fuzz: fuzzing failed" >&2; exit "$status"; }
+}
+
 configure build-tests ""
 configure build-asan address
 configure build-tsan thread
 say "build-tests: building"
 cmake --build build-tests
+fuzz_behind
 
 # The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
 build_behind "build-asan, then build-tsan" bash -c \
@@ -84,6 +104,7 @@ run_parallel build-tests
 build_wait
 run_parallel build-asan
 run_parallel build-tsan -L timer
+fuzz_wait
 run_realtime build-tests
 run_realtime build-asan
 say "all tests passed"

@@ -1,7 +1,7 @@
-// compose_bench: headless figures for frame composition and the tick. A frame is set against
-// its floor: the very library calls one Draw makes, recorded and replayed with nothing of
-// the game around them. All are measured in one run, so each ratio compares figures taken
-// under the same load.
+// compose_bench: headless figures for frame composition, the tick and the pads' reading. A
+// frame is set against its floor: the very library calls one Draw makes, recorded and
+// replayed with nothing of the game around them. All are measured in one run, so each ratio
+// compares figures taken under the same load.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "shell/loading.h"
+#include "shell/pads.h"
 #include "support/headless.h"
 #include "world/screen.h"
 #include "world/tables.h"
@@ -129,6 +130,20 @@ void Ticks(benchmark::State& state, const SceneShape& shape) {
   FreeSnapshot(start);
 }
 
+// The loop's reading of the pads at the top of every pass, between two looks at the devices.
+void PadPass(benchmark::State& state) {
+  PollPads();
+  for (auto _ : state) PollPads();
+}
+
+// A look at the devices, as the first pass makes and every pass a second after the last look.
+void PadLook(benchmark::State& state) {
+  for (auto _ : state) {
+    StopPads();
+    PollPads();
+  }
+}
+
 // Keeps every repetition's seconds per iteration, by benchmark name.
 class Collector : public benchmark::BenchmarkReporter {
  public:
@@ -189,6 +204,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("tick_full", Ticks, kFull)
       ->UseManualTime()
       ->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("pad_pass", PadPass)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("pad_look", PadLook)->Unit(benchmark::kNanosecond);
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
@@ -232,6 +249,11 @@ int main(int argc, char** argv) {
   Line("tick: full tables",
        Format("%.1f us", tick_full * 1e6) +
            Format(" = %.1f %% of the 15 ms tick", 100 * tick_full / kTickSeconds));
+  std::printf("== Pads: PollPads, the loop's reading at the top of every pass; %d pads here\n",
+              num_joysticks);
+  Line("pads: a pass between looks", Format("%.3f us", collector.Median("pad_pass") * 1e6));
+  Line("pads: a look at the devices (first pass, 1/s)", Micros(collector.Median("pad_look")));
+  StopPads();
   if (std::getenv("BENCH_LIST_CALLS")) {
     for (const DrawCall& call : frame_calls) std::printf("  %s\n", Describe(call).c_str());
   }

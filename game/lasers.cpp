@@ -1,10 +1,9 @@
 // lasers: the shot, its sound, its flight and what it hits.
 #include "game/lasers.h"
 
-#include <allegro.h>
-
 #include "game/assets.h"
 #include "game/effects.h"
+#include "game/input.h"
 #include "game/ship.h"
 #include "game/timing.h"
 #include "world/screen.h"
@@ -29,7 +28,7 @@ int LaserPan(int x) { return ScaleThroughFloat(x, SHIP_MAX_X, 210.0, 20.0); }
 int LaserVolume(int y) { return ScaleThroughFloat(y, SHIP_MAX_Y, 90.0, 70.0); }
 
 void FireLaser() {
-  if (key[KEY_SPACE] == 0 || lasertimer != 0) return;
+  if (!ticcmd.fire || lasertimer != 0) return;
   AddLaser(laseroffset * MUZZLE_SPACING + player->x + MUZZLE_LEFT, player->y, 0, LASER_SPEED);
   PlayEffect(laserbeep, LaserVolume(player->y), LaserPan(player->x), 1000);
 }

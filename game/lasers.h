@@ -4,10 +4,10 @@
 extern int laseroffset;  // muzzle of the next shot: 0 at the ship's x + 20, 1 at x + 30
 extern int score;        // objects destroyed by laser hits this game; only ResetGameState clears it
 
-constexpr int LASER_COOLDOWN = 6;  // ticks between shots while Space is held
+constexpr int LASER_COOLDOWN = 6;  // ticks between shots while fire is held
 constexpr int LASER_SPEED = -12;   // pixels per tick, upward
 
-// The firing half of the keyboard step: with Space held and the cool-down at 0, fires a
+// The firing half of the keyboard step: with fire held and the cool-down at 0, fires a
 // laser from the next muzzle and plays the shot panned and scaled by the ship's position.
 void FireLaser();
 

@@ -1,9 +1,8 @@
-// ship: building the ship and turning held keys into its velocity.
+// ship: building the ship and turning held directions into its velocity.
 #include "game/ship.h"
 
-#include <allegro.h>
-
 #include "game/assets.h"
+#include "game/input.h"
 #include "game/lasers.h"
 #include "world/tables.h"
 
@@ -47,11 +46,12 @@ void InitPlayerShip() {
 }
 
 void DoKeyboard() {
-  MOVE_LEFT = key[KEY_LEFT] != 0;
-  MOVE_RIGHT = key[KEY_RIGHT] != 0;
-  MOVE_UP = key[KEY_UP] != 0;
-  MOVE_DOWN = key[KEY_DOWN] != 0;
-  MOVE_TURBO = key[KEY_LSHIFT] != 0;
+  SampleTicCmd();
+  MOVE_LEFT = ticcmd.left;
+  MOVE_RIGHT = ticcmd.right;
+  MOVE_UP = ticcmd.up;
+  MOVE_DOWN = ticcmd.down;
+  MOVE_TURBO = ticcmd.turbo;
   FireLaser();
 }
 

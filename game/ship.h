@@ -1,4 +1,4 @@
-// ship: the player's ship, the keyboard flags and the ship's inertia, limits and friction.
+// ship: the player's ship, its movement flags and the ship's inertia, limits and friction.
 #pragma once
 
 #include "world/objects.h"
@@ -12,12 +12,13 @@ extern CGameObject* player;
 // status display can go on showing the ship's own values.
 extern CGameObject lost_ship;
 
-// Keys held at the last sampling; they keep their values whenever DoKeyboard is not called.
+// Directions held (on the keyboard or a pad) at the last sampling; they keep their values
+// whenever DoKeyboard is not called.
 extern bool MOVE_LEFT;
 extern bool MOVE_RIGHT;
 extern bool MOVE_UP;
 extern bool MOVE_DOWN;
-extern bool MOVE_TURBO;  // left Shift: faster stars
+extern bool MOVE_TURBO;  // left Shift or a shoulder button: faster stars
 
 // The playfield in which the ship's top-left corner is kept. Fixed numbers, not taken from
 // the ship's picture: at SHIP_MAX_Y the lower part of the ship hangs below the screen.
@@ -30,7 +31,8 @@ constexpr int SHIP_SHIELDS = 10;
 // Builds the ship from the loaded sprite and appends it to the empty objects table.
 void InitPlayerShip();
 
-// Samples the arrow keys and left Shift into the MOVE_ flags, then fires if Space is held.
+// Takes the tick's one sample of the player's intent (ticcmd), copies its directions and
+// turbo into the MOVE_ flags, then fires if it asks to.
 void DoKeyboard();
 
 // Changes the ship's velocity from the flags and pulls its position back into the

@@ -1,9 +1,8 @@
 // tick: the order of one simulation step.
 #include "game/tick.h"
 
-#include <allegro.h>
-
 #include "game/asteroids.h"
+#include "game/input.h"
 #include "game/lasers.h"
 #include "game/ship.h"
 #include "game/stars.h"
@@ -11,8 +10,9 @@
 
 void SimulateTick() {
   if (!DEAD) {
-    // Nothing reads the key buffer, so once a key has been pressed this stays true.
-    if (keypressed()) DoKeyboard();
+    // Nothing reads the key buffer and pad_pressed never clears, so once the player has
+    // pressed a key or a pad control this stays true.
+    if (AnyPressYet()) DoKeyboard();
     ProcessMovement();
   }
   ProcessLasers();

@@ -1,4 +1,4 @@
-// asset_checks: telling a damaged asset file from a sound one before the library reads it.
+// asset_checks: telling a file the library can be hurt by from one it reads safely.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +10,25 @@ using FileBytes = std::vector<std::uint8_t>;
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* path, FileBytes& bytes);
 
-// Each check returns what is wrong with the file's contents, or nullptr when the library's
-// loader can read it without going past the end of the file or of the object it builds.
-// The library's own loaders trust every length in a header: a cut or garbled file makes
-// them allocate absurd sizes, read past the data or loop on it.
+// Each check returns what is wrong with a file, or nullptr when the library's loader, given
+// these bytes as the game gives them (asset_reading.h), builds its object from bytes inside
+// the file, reads and writes only inside the file and that object, allocates no more than the
+// file's contents call for and finishes every loop; for the song, the same holds for its
+// player looping the song for as long as it plays. The library itself trusts every length
+// in a header.
 
-// An uncompressed Windows or OS/2 bitmap of 1, 4, 8, 16, 24 or 32 bits per pixel whose
-// pixel rows all lie inside the file.
+// A Windows (3.x) or OS/2 (1.x) bitmap of 1, 4, 8, 16, 24 or 32 bits per pixel, or with
+// 5-5-5, 5-6-5 or 8-8-8 bit fields, at most 16384 pixels a side, stored bottom-up, whose
+// pixels all lie inside the file (the last row's padding may be missing).
 const char* BitmapProblem(const FileBytes& bytes);
 
-// A RIFF WAVE of 8- or 16-bit PCM, mono or stereo, with a format chunk before a non-empty
-// data chunk that lies inside the file.
+// A RIFF WAVE of 8- or 16-bit PCM, mono or stereo, with one non-empty block of samples inside
+// the file after its format, and no pad byte after an odd chunk (the library reads chunks
+// unpadded).
 const char* WaveProblem(const FileBytes& bytes);
 
-// A standard MIDI file with 1 to 32 tracks, every track inside the file and every event of
-// every track inside its track.
+// A standard MIDI file of type 0 or 1 with 1 to 32 tracks inside the file, each ending in
+// End of Track, with every event and every value inside its track, notes, programs and
+// controller values below 128, at least one tick long, and no pause longer than the player's
+// timer can wait.
 const char* SongProblem(const FileBytes& bytes);

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "game/input.h"
 #include "game/lasers.h"
 #include "game/ship.h"
 #include "game/stars.h"
@@ -24,6 +25,8 @@ void ResetGameState() {
   score = 0;
   MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
   for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
+  ticcmd = pad_held = CTicCmd{};
+  pad_pressed = false;
 
   game_time = 0;
   frame_count = 0;

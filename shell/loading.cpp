@@ -9,6 +9,7 @@
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "shell/asset_checks.h"
+#include "shell/asset_reading.h"
 
 // One line naming the file, and what is wrong with it where that is known.
 static bool CannotLoad(const char* file, const char* problem) {
@@ -17,29 +18,24 @@ static bool CannotLoad(const char* file, const char* problem) {
   return false;
 }
 
-static bool Loaded(const void* handle, const char* file) {
-  return handle != nullptr || CannotLoad(file, nullptr);
-}
-
 // The library's loaders believe every length a file states; a damaged file is turned away
-// here, with what is wrong with it, before they see it.
-static bool Intact(const char* file, const char* (*problem_of)(const FileBytes&)) {
+// here, with what is wrong with it, and the library then reads the same bytes.
+template <typename Asset>
+static bool Load(Asset*& asset, const char* file, const char* (*problem_of)(const FileBytes&),
+                 Asset* (*read)(const FileBytes&)) {
   FileBytes bytes;
   if (!ReadWholeFile(file, bytes)) return CannotLoad(file, nullptr);
-  const char* problem = problem_of(bytes);
-  return problem == nullptr || CannotLoad(file, problem);
+  if (const char* problem = problem_of(bytes)) return CannotLoad(file, problem);
+  asset = read(bytes);
+  return asset != nullptr || CannotLoad(file, nullptr);
 }
 
 static bool LoadBitmap(BITMAP*& bitmap, const char* file) {
-  if (!Intact(file, BitmapProblem)) return false;
-  bitmap = load_bitmap(file, nullptr);
-  return Loaded(bitmap, file);
+  return Load(bitmap, file, BitmapProblem, ReadBitmap);
 }
 
 static bool LoadSample(SAMPLE*& sample, const char* file) {
-  if (!Intact(file, WaveProblem)) return false;
-  sample = load_wav(file);
-  return Loaded(sample, file);
+  return Load(sample, file, WaveProblem, ReadWave);
 }
 
 bool LoadBitmaps() {
@@ -48,9 +44,7 @@ bool LoadBitmaps() {
 }
 
 bool LoadSounds() {
-  if (!Intact("level1.mid", SongProblem)) return false;
-  bgm = load_midi("level1.mid");
-  if (!Loaded(bgm, "level1.mid")) return false;
+  if (!Load(bgm, "level1.mid", SongProblem, ReadSong)) return false;
   return LoadSample(laserbeep, "laser.wav") && LoadSample(hitpow, "hit.wav") &&
          LoadSample(explode, "explode.wav");
 }

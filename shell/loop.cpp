@@ -7,11 +7,19 @@
 #include "game/timing.h"
 #include "render/frame.h"
 #include "shell/away.h"
+#include "shell/pads.h"
 
 std::atomic<bool> close_requested{false};
 
+// The pads are read at the top of every pass, so that their menu button ends the loop where
+// Escape does, and the ticks of the pass see them as they are.
+static bool QuitAsked() {
+  PollPads();
+  return key[KEY_ESC] || PadMenuHeld() || close_requested.load();
+}
+
 void RunTickLoop() {
-  while (!key[KEY_ESC] && !close_requested.load()) {
+  while (!QuitAsked()) {
     ForgiveTimeAway(MonotonicNs());
     // Read afresh before every tick, so ticks that arrive meanwhile are caught up too; a stop
     // noticed meanwhile waits for the next pass, which knows its ticks.

@@ -22,6 +22,7 @@
 #include "shell/desktop.h"
 #include "shell/loading.h"
 #include "shell/loop.h"
+#include "shell/pads.h"
 #include "shell/sound.h"
 #include "world/screen.h"
 
@@ -149,6 +150,7 @@ bool StartUp() {
 }
 
 void ShutDown() {
+  StopPads();
   clear_keybuf();
   ReleaseAssets();
 }

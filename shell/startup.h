@@ -7,5 +7,6 @@
 // stderr, releases what was made and returns false; the game must then exit with status 1.
 bool StartUp();
 
-// Empties the key buffer and releases every surface, picture, song and effect.
+// Closes the pads, empties the key buffer and releases every surface, picture, song and
+// effect.
 void ShutDown();

@@ -9,7 +9,8 @@ play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev 
 package_packages=(dpkg-dev)
 test_packages=(lintian git googletest libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils appstream man-db
   pipewire pipewire-bin pipewire-alsa wireplumber dbus sox libsox-fmt-alsa clang-format
-  openbox sway xwayland grim wtype x11-xserver-utils python3 libx11-dev)
+  clang libclang-rt-14-dev curl openbox sway xwayland grim wtype x11-xserver-utils python3
+  libx11-dev)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;

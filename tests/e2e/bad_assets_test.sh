@@ -30,6 +30,7 @@ make_empty() { : >"$2"; }
 make_cut_20() { head -c 20 "$1" >"$2"; }
 make_cut_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >"$2"; }
 make_cut_last() { head -c $(($(stat -c %s "$1") - 1)) "$1" >"$2"; }
+make_cut_pixel() { head -c $(($(stat -c %s "$1") - 3)) "$1" >"$2"; }
 make_noise() { head -c 3000 /dev/urandom >"$2"; }
 make_wav_as_other() { cp "$data_dir/laser.wav" "$2"; }
 make_bmp_as_other() { cp "$data_dir/starship.bmp" "$2"; }
@@ -46,19 +47,34 @@ make_short_strip() { convert "$1" -crop 300x28+0+0 +repage "BMP3:$2"; }
 make_huge() { convert "$1" -scale 800x600! "BMP3:$2"; }
 # A song header that announces no tracks.
 make_no_tracks() { printf 'MThd\0\0\0\6\0\1\0\0\0\300' >"$2"; }
+# A song over at its first tick, which the looping player would restart forever.
+make_no_length() { printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\4\0\377\057\0' >"$2"; }
+# A note number of 128, which the player uses as an index into a table of 128.
+make_note_128() {
+  printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\10\0\220\200\100\140\377\057\0' >"$2"
+}
+# The sound, then a second data chunk asking for 2 GiB.
+make_second_data() { cp "$1" "$2" && printf 'data\377\377\377\177' >>"$2"; }
 # The sound's own header, its data chunk emptied.
 make_no_samples() { head -c 44 "$1" >"$2" && put_le32 "$2" 4 36 && put_le32 "$2" 40 0; }
 
 # Outcomes: "refused" = status 1 and one stderr line naming the file; "runs" = the first
 # frame shows, the game keeps going and Escape ends it with status 0 and a quiet stderr;
 # "either" = one of the two.
-broken_cases="empty:refused cut_20:refused cut_half:refused cut_last:refused noise:refused"
+broken_cases="empty:refused cut_20:refused cut_half:refused noise:refused"
 cases_for() {
+  # The ship's rows end in two bytes of padding, which the library reads but never shows: a
+  # ship without the last row's padding is whole, one without a pixel byte is not.
+  case $1 in
+    starship.bmp) echo "cut_last:runs cut_pixel:refused" ;;
+    *) echo "cut_last:refused" ;;
+  esac
   case $1 in
     *.bmp) echo "$broken_cases wav_as_other:refused paletted:runs depth32:runs one_pixel:runs
                  zero_wide:either paletted_rle:either header_v5:refused" ;;
-    *.wav) echo "$broken_cases bmp_as_other:refused no_samples:refused" ;;
-    *.mid) echo "$broken_cases wav_as_other:refused no_tracks:refused" ;;
+    *.wav) echo "$broken_cases bmp_as_other:refused no_samples:refused second_data:refused" ;;
+    *.mid) echo "$broken_cases wav_as_other:refused no_tracks:refused no_length:refused
+                 note_128:refused" ;;
   esac
   case $1 in
     asteroid.bmp) echo "short_strip:runs" ;;

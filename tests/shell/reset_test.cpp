@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/input.h"
 #include "game/ship.h"
 #include "game/tick.h"
 #include "game/timing.h"
@@ -79,9 +80,10 @@ void rest(unsigned int) {
 
 namespace {
 
-// Plays enough of a game to move every variable a game moves: steering and firing, a hit that
-// scores, the ship lost just after a shot, a frame on the second page, the loop stopped by a
-// close request, ticks and frames counted by the timer callbacks, the window's focus lost.
+// Plays enough of a game to move every variable a game moves: steering and firing, a pad's
+// button read, a hit that scores, the ship lost just after a shot, a frame on the second page,
+// the loop stopped by a close request, ticks and frames counted by the timer callbacks, the
+// window's focus lost.
 void PlayAGame() {
   std::srand(7);
   InitPlayerShip();
@@ -99,6 +101,10 @@ void PlayAGame() {
   game_timer();
   ends_loop_at_rest = true;
   RunTickLoop();
+  // As the shell leaves them after reading a pad with its fire button down (the loop above
+  // found no pad here).
+  pad_held.fire = true;
+  pad_pressed = true;
   fps_timer();
   game_timer();
   frame_count.fetch_add(1);
