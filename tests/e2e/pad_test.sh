@@ -73,24 +73,23 @@ no_laser_over_muzzles() {
   ((red == 0))
 }
 
-# The ship seen in the same place at two looks in a row, on its row or in its column. (A rock
-# passing over it spoils a look, which then does not count.)
+# ship_at_rest row|column: the ship seen in the same place at two looks in a row, found on its
+# row (by its column) or in its column (by its row). (A rock passing over it spoils a look,
+# which then does not count.)
 last_place=""
-ship_at_rest_on_row() {
-  local before=$last_place
+ship_at_rest() {
+  local before=$last_place now
   last_place=""
-  ship_on_row || return 1
-  last_place=$ship_x
+  if [[ $1 == row ]]; then
+    ship_on_row || return 1
+    now=$ship_x
+  else
+    ship_in_column || return 1
+    now=$ship_y
+  fi
+  last_place=$now
   seen="$seen (the look before: ${before:-none})"
-  [[ $before == "$ship_x" ]]
-}
-ship_at_rest_in_column() {
-  local before=$last_place
-  last_place=""
-  ship_in_column || return 1
-  last_place=$ship_y
-  seen="$seen (the look before: ${before:-none})"
-  [[ $before == "$ship_y" ]]
+  [[ $before == "$now" ]]
 }
 
 log_count() { grep -c " $1 $2\$" "$pad_log" 2>/dev/null || true; }
@@ -113,14 +112,14 @@ case $scenario in
     pad axis 0 0 32767
     wait_for 30 "the ship leaving its start while the stick is pushed right" ship_right_of 330
     pad axis 0 0 0
-    wait_for 30 "the ship at rest after the stick was let go" ship_at_rest_on_row
+    wait_for 30 "the ship at rest after the stick was let go" ship_at_rest row
     x=$ship_x
 
     echo "# its d-pad moves the ship left"
     pad axis 0 6 -32767
     wait_for 30 "the ship moving left of $x while the d-pad is held left" ship_left_of $((x - 30))
     pad axis 0 6 0
-    wait_for 30 "the ship at rest after the d-pad was let go" ship_at_rest_on_row
+    wait_for 30 "the ship at rest after the d-pad was let go" ship_at_rest row
     x=$ship_x
 
     echo "# A fires: laser bars above the ship"
@@ -134,7 +133,7 @@ case $scenario in
     wait_for 30 "the ship moving right of $x while the second pad's stick is pushed" \
       ship_right_of $((x + 30))
     pad axis 1 0 0
-    wait_for 30 "the ship at rest after the second stick was let go" ship_at_rest_on_row
+    wait_for 30 "the ship at rest after the second stick was let go" ship_at_rest row
     x=$ship_x
     pad axis 0 6 -32767
     wait_for 30 "the ship moving left of $x under the first pad's d-pad" ship_left_of $((x - 30))
@@ -161,7 +160,7 @@ case $scenario in
 
     echo "# the ship coasts to rest short of the top, and the guns stop"
     # Held up, it would climb on to the top edge and rest there.
-    wait_for 30 "the ship at rest after the pull" ship_at_rest_in_column
+    wait_for 30 "the ship at rest after the pull" ship_at_rest column
     rest_y=$ship_y
     ((rest_y > 10)) || fail "the ship went on to the top edge (row $rest_y) after the pad was pulled out"
     echo "#   at rest at row $rest_y"
@@ -173,7 +172,7 @@ case $scenario in
     xdotool keydown Down
     wait_for 30 "the ship moving down from row $rest_y while Down is held" ship_below $((rest_y + 30))
     xdotool keyup Down
-    wait_for 30 "the ship at rest after Down was let go" ship_at_rest_in_column
+    wait_for 30 "the ship at rest after Down was let go" ship_at_rest column
     rest_y=$ship_y
 
     echo "# pulled out and plugged in again at once, under the same name, while it pushes up"
@@ -182,7 +181,7 @@ case $scenario in
     wait_for 30 "the pad plugged in again pushing the ship up" ship_above $((rest_y - 20))
     printf 'unplug 0\nplug 0\n' >>"$script"
     echo "#   pulled out and back once the ship was seen at row $ship_y"
-    wait_for 30 "the ship at rest after the pull" ship_at_rest_in_column
+    wait_for 30 "the ship at rest after the pull" ship_at_rest column
     ((ship_y > 10)) || fail "the ship went on to the top edge (row $ship_y) after the pad came back at rest"
     rest_y=$ship_y
     pad axis 0 1 32767
