@@ -32,9 +32,13 @@ trap stop_background EXIT
 # driver module, which frame-pointer unwinding cannot cross.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
 
+# Line tables are all the debug information a failure's stack needs, and compile in half the
+# time of full information; the sanitized builds optimise less, as sanitizers are meant to run.
 configure() {
+  local optimise=-O2
+  [[ -n $2 ]] && optimise=-O1
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    -DSTARSHOAL_SANITIZE="$2" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise -g1 -DNDEBUG" -DSTARSHOAL_SANITIZE="$2" >/dev/null
 }
 
 # Runs a build command in the background, output kept for a failure; build_wait collects it.

@@ -184,8 +184,10 @@ case $scenario in
     wait_for 30 "the ship at rest after the pull" ship_at_rest column
     ((ship_y > 10)) || fail "the ship went on to the top edge (row $ship_y) after the pad came back at rest"
     rest_y=$ship_y
-    pad axis 0 1 32767
-    wait_for 30 "the pad that came back pushing the ship down" ship_below $((rest_y + 30))
+    # Up, not down: near the bottom the ship soon hangs below the screen, too little of it
+    # showing to be found, and a slow look would miss the rows between.
+    pad axis 0 1 -32767
+    wait_for 30 "the pad that came back pushing the ship up" ship_above $((rest_y - 30))
     pad axis 0 1 0
 
     echo "# Escape quits with status 0"
