@@ -236,6 +236,23 @@ effect_levels() {
   printf -v "${name}_over" '%s' "$median_over_rms"
 }
 
+# collisions_both_sides: the collisions in which both sides met. The rules play the collision
+# sound once for each side's test that meets the other in a tick: two starts that sound as
+# one. Where only one side's test meets the other (the ship tests the rock at its place before
+# the rock moves, the rock tests the ship after), it plays once, softer by half. How many of
+# each a run has is up to its play, so the two are measured apart: the mix holds the first to
+# the lift, and the single ones are reported.
+collisions_both_sides() {
+  local lifts singles
+  lifts=$(awk '$1 != "summary" && $2 >= 2 { print $4 - $5 }' "$work/collision.effects" | sort -g)
+  collision_count=$(grep -c . <<<"$lifts")
+  collision_over=$(awk 'NF { v[n++] = $1 }
+    END { if (n) print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }' <<<"$lifts")
+  singles=$(awk '$1 != "summary" && $2 == 1' "$work/collision.effects" | wc -l)
+  echo "  collisions: $collision_count with both sides' sounds, median" \
+    "${collision_over:-none} dB over the music's RMS; $singles with one side's sound alone"
+}
+
 # A figure that was never measured passes no check.
 at_least() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v != "" && v + 0 >= m + 0) }'; }
 at_most() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v != "" && v + 0 <= m + 0) }'; }
@@ -284,6 +301,7 @@ echo "# the effects over the music (the game alone)"
 effect_levels laser laser.wav 0.4 "$(figure game_alone from)" "$(figure game_alone to)"
 effect_levels hit hit.wav 0.4 "$(figure game_alone from)" "$(figure game_alone to)"
 effect_levels collision explode.wav 0.4 "$(figure game_alone from)" "$(figure game_alone to)"
+collisions_both_sides
 
 echo "# with one core held busy by another process"
 start_load
@@ -314,8 +332,8 @@ check "hits found ($hit_count) and peaking $effect_over_music_db dB over the mus
   found_and_loud "$hit_count" "$hit_over"
 check "no more than $max_clipped clipped samples: $(figure game_alone clipped)" \
   at_most "$(figure game_alone clipped)" $max_clipped
-check "collisions found ($collision_count) and peaking $effect_over_music_db dB over the music:\
- $collision_over dB" \
+check "collisions with both sides' sounds found ($collision_count) and peaking\
+ $effect_over_music_db dB over the music: $collision_over dB" \
   found_and_loud "$collision_count" "$collision_over"
 
 ((${#failures[@]} == 0)) || fail "${#failures[@]} check(s) failed: ${failures[*]}"
