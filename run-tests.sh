@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer, and the tests of the timer counters once more under
 # ThreadSanitizer; and the fuzz targets of the asset checks run for a minute each. Independent
 # tests run side by side (each end-to-end test has its own X server and home); the sanitized
-# configurations build, and the fuzzers run, while the plain tests run.
+# configurations build while the plain tests run, the package tests run beside the sanitized
+# ones, and the fuzzers run niced beside everything.
 # Tests labelled `realtime` measure real-time behaviour, so they run alone after the others.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,13 +18,12 @@ tools/check-style.sh
 # keep the cores busy.
 jobs=${TEST_JOBS:-$((2 * $(nproc)))}
 logs=$(mktemp -d)
-background=""
-fuzzing=""
-# A build left running in the background must not outlive a failed stage: it runs in a
-# process group of its own, and the whole group goes.
+# Stages running in the background, by name: each in a process group of its own, so that none
+# outlives a failed stage.
+declare -A behind=()
 stop_background() {
-  if [[ -n "$background" ]]; then kill -- "-$background" 2>/dev/null || true; fi
-  if [[ -n "$fuzzing" ]]; then kill -- "-$fuzzing" 2>/dev/null || true; fi
+  local pid
+  for pid in "${behind[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
   rm -rf "$logs"
 }
 trap stop_background EXIT
@@ -41,24 +41,25 @@ configure() {
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise -g1 -DNDEBUG" -DSTARSHOAL_SANITIZE="$2" >/dev/null
 }
 
-# Runs a build command in the background, output kept for a failure; build_wait collects it.
-build_behind() {
-  local what=$1
+# start_behind NAME COMMAND...: runs the command in the background, its output kept.
+start_behind() {
+  local name=$1
   shift
-  say "$what: building in the background"
-  setsid "$@" >"$logs/build.log" 2>&1 &
-  background=$!
-  background_what=$what
+  say "$name: in the background"
+  setsid "$@" >"$logs/$name.log" 2>&1 &
+  behind[$name]=$!
 }
-build_wait() {
-  local status=0
-  wait "$background" || status=$?
-  background=""
+# wait_behind NAME [show]: waits for it; shows its output when it failed, or when asked to.
+wait_behind() {
+  local name=$1 status=0
+  wait "${behind[$name]}" || status=$?
+  unset "behind[$name]"
+  if [[ $status -ne 0 || ${2:-} == show ]]; then cat "$logs/$name.log"; fi
   if [[ $status -ne 0 ]]; then
-    cat "$logs/build.log" >&2
-    say "$background_what: the build failed" >&2
+    say "$name: failed" >&2
     exit "$status"
   fi
+  say "$name: done"
 }
 
 # Runs the tests of a folder that match the given ctest options, side by side.
@@ -78,37 +79,28 @@ run_realtime() {
   ctest --test-dir "$dir" --output-on-failure -L realtime -V
 }
 
-# The fuzz targets (clang, a folder of their own) build and run beside the other stages:
-# every saved input, then each target for FUZZ_SECONDS (a minute). Niced, they take what the
-# tests leave of a core.
-fuzz_behind() {
-  say "build-fuzz: building and fuzzing in the background"
-  setsid nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1 &
-  fuzzing=$!
-}
-fuzz_wait() {
-  local status=0
-  wait "$fuzzing" || status=$?
-  fuzzing=""
-  cat "$logs/fuzz.log"
-  [[ $status -eq 0 ]] || { say "build-fuzz: fuzzing failed" >&2; exit "$status"; }
-}
-
 configure build-tests ""
 configure build-asan address
 configure build-tsan thread
 say "build-tests: building"
 cmake --build build-tests
-fuzz_behind
 
+# The fuzz targets (clang, a folder of their own) build and run beside every other stage:
+# each saved input, then each target for FUZZ_SECONDS (a minute). Niced, they take what the
+# other stages leave of the cores.
+start_behind build-fuzz nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
 # The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
-build_behind "build-asan, then build-tsan" bash -c \
+start_behind build-asan bash -c \
   "cmake --build build-asan && cmake --build build-tsan --target real_timer_test"
-run_parallel build-tests
-build_wait
+# The package tests build the game twice more: they wait until the sanitized builds are done,
+# and then run beside the address build's tests, which mostly wait on the game's clock.
+run_parallel build-tests -LE package
+wait_behind build-asan
+start_behind package-tests ctest --test-dir build-tests --output-on-failure -j 2 -L package
 run_parallel build-asan
 run_parallel build-tsan -L timer
-fuzz_wait
+wait_behind package-tests show
+wait_behind build-fuzz show
 run_realtime build-tests
 run_realtime build-asan
 say "all tests passed"
