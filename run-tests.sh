@@ -62,12 +62,17 @@ wait_behind() {
   say "$name: done"
 }
 
-# Runs the tests of a folder that match the given ctest options, side by side.
+# run_parallel DIR [LABELS] [CTEST OPTIONS]: runs the folder's tests side by side, but for
+# those labelled `realtime` or with a label matching LABELS.
 run_parallel() {
-  local dir=$1
+  local dir=$1 leave_out=realtime
   shift
+  if [[ $# -gt 0 && $1 != -* ]]; then
+    leave_out+="|$1"
+    shift
+  fi
   say "$dir: tests, $jobs at a time"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE realtime "$@"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE "$leave_out" "$@"
 }
 
 # Runs the folder's `realtime` tests one by one, with nothing else running, and shows their
@@ -94,7 +99,7 @@ start_behind build-asan bash -c \
   "cmake --build build-asan && cmake --build build-tsan --target real_timer_test"
 # The package tests build the game twice more: they wait until the sanitized builds are done,
 # and then run beside the address build's tests, which mostly wait on the game's clock.
-run_parallel build-tests -LE package
+run_parallel build-tests package
 wait_behind build-asan
 start_behind package-tests ctest --test-dir build-tests --output-on-failure -j 2 -L package
 run_parallel build-asan

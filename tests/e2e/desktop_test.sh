@@ -41,7 +41,17 @@ stop_desktop() {
   if [[ -n $sway_pid ]]; then kill "$sway_pid" 2>/dev/null || true; fi
   if [[ -n $sway_dir ]]; then rm -rf "$sway_dir"; fi
 }
-trap 'stop_desktop; cleanup' EXIT
+# A failure on sway shows how the compositor's log ends: Xwayland ends with it.
+on_exit() {
+  local status=$?
+  if [[ $status -ne 0 && -s $work/sway.log ]]; then
+    echo "--- sway $(kill -0 "$sway_pid" 2>/dev/null && echo "still running" || echo "gone"), its log ends:" >&2
+    tail -n 12 "$work/sway.log" >&2
+  fi
+  stop_desktop
+  cleanup
+}
+trap on_exit EXIT
 
 # What the user's compositor answers, asked as that user sees it.
 as_sway() {
