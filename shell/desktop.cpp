@@ -23,6 +23,27 @@ static void MarkFullScreen() {
   XUNLOCK();
 }
 
+// The state set before mapping is what a window manager reads as it maps the window; one
+// that has already managed the window by then (sway's, at times, on a busy machine) hears the
+// request the way EWMH asks a mapped window to make it.
+static void AskFullScreen() {
+  XLOCK();
+  Display* display = _xwin.display;
+  XEvent request = {};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = _xwin.wm_window;
+  request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+  request.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  request.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(display);
+  XUNLOCK();
+}
+
 // A window manager that follows EWMH names itself on the root window.
 static bool WindowManagerRuns() {
   XLOCK();
@@ -77,6 +98,10 @@ bool OpenGameWindow() {
   XSetIOErrorHandler(OnDisplayLost);
   set_display_switch_callback(SWITCH_IN, OnFocusIn);
   set_display_switch_callback(SWITCH_OUT, OnFocusOut);
-  if (!WindowManagerRuns()) TakeFocus();
+  if (WindowManagerRuns()) {
+    AskFullScreen();
+  } else {
+    TakeFocus();
+  }
   return true;
 }

@@ -10,6 +10,7 @@
 # focus (a window manager, sway), the world stands still while another window has it, and
 # after it comes back the arrow keys steer the ship; everywhere Escape ends the game with 0.
 set -uo pipefail
+arguments=("$@")
 GAME=$1
 PROBE=$2
 GRAB_PROBE=$3
@@ -41,21 +42,32 @@ stop_desktop() {
   if [[ -n $sway_pid ]]; then kill "$sway_pid" 2>/dev/null || true; fi
   if [[ -n $sway_dir ]]; then rm -rf "$sway_dir"; fi
 }
-# A failure on sway shows how the compositor's log ends: Xwayland ends with it.
+# A failure on sway shows how the compositor's log ends. Now and then Xwayland itself ends
+# mid-run on a busy machine (seen about once in 25 runs, as a key arrived through wtype); the
+# game then says its display went away and quits, as it should. That is the bed failing, not
+# the game: the bed is set up and run again once, and says so.
 on_exit() {
-  local status=$?
+  local status=$? x_server=answering
   if [[ $status -ne 0 && -s $work/sway.log ]]; then
-    echo "--- sway $(kill -0 "$sway_pid" 2>/dev/null && echo "still running" || echo "gone"), its log ends:" >&2
+    xdpyinfo >/dev/null 2>&1 || x_server=gone
+    echo "--- sway $(kill -0 "$sway_pid" 2>/dev/null && echo "still running" || echo "gone")," \
+      "its X server $x_server; sway's log ends:" >&2
     tail -n 12 "$work/sway.log" >&2
   fi
   stop_desktop
   cleanup
+  if [[ $status -ne 0 && $x_server == gone && -z ${DESKTOP_BED_AGAIN:-} ]]; then
+    echo "# the compositor's X server ended under the bed: setting the bed up again" >&2
+    DESKTOP_BED_AGAIN=1 exec bash "$0" "${arguments[@]}"
+  fi
 }
 trap on_exit EXIT
 
 # What the user's compositor answers, asked as that user sees it.
+# A compositor that has gone away must fail the step that asks it, not hang it.
 as_sway() {
-  env XDG_RUNTIME_DIR="$sway_dir" WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$sway_dir/sway.sock" "$@"
+  timeout 20 env XDG_RUNTIME_DIR="$sway_dir" WAYLAND_DISPLAY=wayland-1 \
+    SWAYSOCK="$sway_dir/sway.sock" "$@"
 }
 
 # sway will not run as root: it runs as an unprivileged user of its own, made if missing, in a
