@@ -49,14 +49,15 @@ constexpr int kCrash = 49;
 constexpr int kRide = 51;
 constexpr int kTomFill[8] = {50, 50, 48, 48, 47, 45, 43, 41};
 
-// Channel volumes (controller 7) set the mix: the song sits near -20 dBFS RMS in the game,
-// leaving the effects room above it, and the lead and the sparkle, which share the laser's
-// register, sit back so a shot cuts through them.
-constexpr int kLeadVolume = 38;
-constexpr int kBassVolume = 49;
-constexpr int kPadVolume = 33;
-constexpr int kArpVolume = 22;
-constexpr int kDrumVolume = 46;
+// Channel volumes (controller 7) set the mix: the song sits near -23 dBFS RMS in the game,
+// leaving the effects room above it (a crash of several rocks over the song's loudest bar
+// stays below full scale), and the lead and the sparkle, which share the laser's register,
+// sit back so a shot cuts through them.
+constexpr int kLeadVolume = 30;
+constexpr int kBassVolume = 39;
+constexpr int kPadVolume = 26;
+constexpr int kArpVolume = 17;
+constexpr int kDrumVolume = 37;
 
 struct MidiEvent {
   int pulse;

@@ -12,12 +12,12 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 // Peak levels after normalising. The shots: a stalled frame catches up several at one
-// instant, and -4.5 dBFS keeps such a stack over the music's loudest bars below full scale.
+// instant, and -6.5 dBFS keeps such a stack over the music's loudest bars below full scale.
 // The rules play a collision at half the volume of a hit, so the explosion is written hotter;
-// its starts stack too (two in one tick, more when rocks strike together), but from half
-// volume they stay far below full scale.
-const double kShotPeak = std::pow(10.0, -4.5 / 20.0);
-const double kExplosionPeak = std::pow(10.0, -2.0 / 20.0);
+// its starts stack too: two in one tick, and when rocks strike together three at once with
+// two more still swelling, which at -5 dBFS stays below full scale over the music.
+const double kShotPeak = std::pow(10.0, -6.5 / 20.0);
+const double kExplosionPeak = std::pow(10.0, -5.0 / 20.0);
 
 using Samples = std::vector<double>;
 

@@ -156,6 +156,7 @@ void PrintStream(const Capture& capture, double from, double to) {
   const size_t shortest = static_cast<size_t>(kDropoutSeconds * capture.rate);
   std::vector<std::pair<size_t, size_t>> dropouts;  // start, length in frames
   size_t silent_total = 0, longest = 0, clipped = 0, run = 0;
+  std::vector<size_t> clipped_frames;
   int peak = 0;
   double energy = 0;
   // Runs are closed one frame past the window, so a run touching its end still counts.
@@ -175,7 +176,10 @@ void PrintStream(const Capture& capture, double from, double to) {
     for (int c = 0; c < 2; ++c) {
       const int s = capture.frames[2 * i + c];
       const int magnitude = std::abs(s);
-      if (magnitude >= 32767) clipped++;
+      if (magnitude >= 32767) {
+        clipped++;
+        if (clipped_frames.empty() || clipped_frames.back() != i) clipped_frames.push_back(i);
+      }
       peak = std::max(peak, magnitude);
       energy += static_cast<double>(s) * s;
     }
@@ -202,6 +206,10 @@ void PrintStream(const Capture& capture, double from, double to) {
   std::printf("median_rms_dbfs %.1f\n", Median(windows));
   for (size_t k = 0; k < dropouts.size() && k < kDropoutsListed; ++k) {
     std::printf("dropout %.3f %.1f\n", dropouts[k].first / capture.rate, dropouts[k].second * ms);
+  }
+  // Where the mix ran out of headroom, to be matched with the effects found there.
+  for (size_t k = 0; k < clipped_frames.size() && k < kDropoutsListed; ++k) {
+    std::printf("clipped_at %.3f\n", clipped_frames[k] / capture.rate);
   }
 }
 

@@ -238,19 +238,26 @@ effect_levels() {
 
 # collisions_both_sides: the collisions in which both sides met. The rules play the collision
 # sound once for each side's test that meets the other in a tick: two starts that sound as
-# one. Where only one side's test meets the other (the ship tests the rock at its place before
+# one, at the same instant (one start found, twice as loud) or a tick apart (two found).
+# Where only one side's test meets the other (the ship tests the rock at its place before
 # the rock moves, the rock tests the ship after), it plays once, softer by half. How many of
 # each a run has is up to its play, so the two are measured apart: the mix holds the first to
-# the lift, and the single ones are reported.
+# the lift, and the single ones are reported. One start at the rules' volume (127 of 255,
+# centred) peaks 12 dB under the file; an impact 3 dB over that is more than one start.
 collisions_both_sides() {
-  local lifts singles
-  lifts=$(awk '$1 != "summary" && $2 >= 2 { print $4 - $5 }' "$work/collision.effects" | sort -g)
+  local lifts singles file_peak single_db
+  file_peak=$(sox "$work/explode.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+  single_db=$(awk -v p="$file_peak" 'BEGIN { printf "%.1f", 20 * log(p * 127 / 510) / log(10) }')
+  lifts=$(awk -v s="$single_db" '$1 != "summary" && ($2 >= 2 || $4 >= s + 3) { print $4 - $5 }' \
+    "$work/collision.effects" | sort -g)
   collision_count=$(grep -c . <<<"$lifts")
   collision_over=$(awk 'NF { v[n++] = $1 }
     END { if (n) print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }' <<<"$lifts")
-  singles=$(awk '$1 != "summary" && $2 == 1' "$work/collision.effects" | wc -l)
+  singles=$(awk -v s="$single_db" '$1 != "summary" && $2 == 1 && $4 < s + 3' \
+    "$work/collision.effects" | wc -l)
   echo "  collisions: $collision_count with both sides' sounds, median" \
-    "${collision_over:-none} dB over the music's RMS; $singles with one side's sound alone"
+    "${collision_over:-none} dB over the music's RMS; $singles with one side's sound alone" \
+    "(one start peaks at $single_db dBFS)"
 }
 
 # A figure that was never measured passes no check.

@@ -12,7 +12,7 @@ source "$(dirname "$0")/lib.sh"
 capture="$work/capture.raw"
 bytes_per_second=$((44100 * 2 * 2))
 song_seconds=102.4
-# Music measures -18 to -28 dBFS a quarter second; silence is -120, mixer noise below -60.
+# Music measures -20 to -30 dBFS a quarter second; silence is -120, mixer noise below -60.
 music_floor=-35
 
 capture_sound() { capture_sound_to "$work/home" "$capture"; }
