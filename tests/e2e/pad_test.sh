@@ -169,9 +169,15 @@ case $scenario in
     wait_for 30 "the game closing both its handles on the pad" pad_closed_twice
 
     echo "# the keyboard still steers"
-    xdotool keydown Down
-    wait_for 30 "the ship moving down from row $rest_y while Down is held" ship_below $((rest_y + 30))
-    xdotool keyup Down
+    # Down held for a fifth of a second takes the ship some 30 rows down, well short of the
+    # bottom: held until a look saw it move, on a busy machine it went on below the screen.
+    # Tapped again only if the game missed the tap.
+    for _ in 1 2 3; do
+      hold_key Down 0.2
+      wait_until 5 ship_below $((rest_y + 4)) && break
+    done
+    wait_for 30 "the ship moving down from row $rest_y after Down was tapped" \
+      ship_below $((rest_y + 4))
     wait_for 30 "the ship at rest after Down was let go" ship_at_rest column
     rest_y=$ship_y
 

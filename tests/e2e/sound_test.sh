@@ -102,6 +102,12 @@ echo "#   best laser match before Space: $score"
 echo "# the song loops on past its end, \"Game Over\" included"
 # Left where it starts, the ship is struck until its shields are gone.
 wait_for 180 "the ship destroyed and \"Game Over\" shown" game_over_shown
+# The song's loop is the library's own player at work, which no sanitizer sees into: the
+# sanitized builds stop here (SOUND_TEST_SONG_END=skip) instead of playing on past it.
+if [[ ${SOUND_TEST_SONG_END:-} == skip ]]; then
+  echo "#   the song's end left out"
+  song_seconds=0
+fi
 # The song's end comes by the clock; a song that stopped there leaves the capture silent.
 wait_for 180 "the game running for the length of the song" \
   played_for "$(awk -v s=$song_seconds 'BEGIN { print s + 1.5 }')"
