@@ -41,12 +41,17 @@ configure() {
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise -g1 -DNDEBUG" -DSTARSHOAL_SANITIZE="$2" >/dev/null
 }
 
-# start_behind NAME COMMAND...: runs the command in the background, its output kept.
+# start_behind NAME COMMAND...: runs the command in the background, its output kept, in a
+# process group of its own but in this session: with autogroups (Debian's kernels) each
+# session gets an equal share of the processors, so `nice` in a session of its own held
+# nothing back (the fuzzers, so started, took half the machine: the address build beside them
+# took 137 s instead of 67 s).
 start_behind() {
   local name=$1
   shift
   say "$name: in the background"
-  setsid "$@" >"$logs/$name.log" 2>&1 &
+  perl -e 'setpgrp(0, 0); exec { $ARGV[0] } @ARGV or die "$ARGV[0]: $!\n"' "$@" \
+    >"$logs/$name.log" 2>&1 &
   behind[$name]=$!
 }
 # wait_behind NAME [show]: waits for it; shows its output when it failed, or when asked to.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 bool ReadWholeFile(const char* path, FileBytes& bytes) {
   std::FILE* file = std::fopen(path, "rb");
@@ -154,6 +155,11 @@ static const char* WaveWalk(const FileBytes& bytes, bool pad_odd_chunks) {
       at = bytes.size();
     }
     if (Tag(bytes, tag_at, "fmt ")) {
+      // The loader takes the 16 bytes it reads off the length, a field at a time, in signed
+      // arithmetic: a length within 16 of the most negative overflows.
+      if (length < std::numeric_limits<std::int32_t>::min() + 16) {
+        return "a format chunk of impossible length";
+      }
       if (!Has(bytes, at, 16)) return "cut short";
       if (Le16(bytes, at) != PCM) return "compressed sound (save as PCM)";
       channels = static_cast<int>(Le16(bytes, at + 2));

@@ -197,6 +197,20 @@ FileBytes PadMisreadAsData() {
   return bytes;
 }
 
+// A sound followed by another PCM format chunk that states the given length.
+FileBytes WithSecondFormat(FileBytes bytes, std::uint32_t length) {
+  const size_t at = bytes.size();
+  Append(bytes, "fmt ");
+  PutLe(bytes, at + 4, length, 4);
+  PutLe(bytes, at + 8, 1, 2);
+  PutLe(bytes, at + 10, 1, 2);
+  PutLe(bytes, at + 12, 44100, 4);
+  PutLe(bytes, at + 16, 88200, 4);
+  PutLe(bytes, at + 20, 2, 2);
+  PutLe(bytes, at + 22, 16, 2);
+  return bytes;
+}
+
 FileBytes WithRate(FileBytes bytes, std::uint32_t rate) {
   PutLe(bytes, 24, rate, 4);
   return bytes;
@@ -222,6 +236,10 @@ TEST(WaveProblemTest, TellsPlayableSoundsFromDamagedOnes) {
       {"second data chunk asking for 2 GiB", WithSecondData(Wave(2), 0x7FFFFFFF, 0), false},
       {"second data chunk of a negative length", WithSecondData(Wave(2), 0xFFFFFFF0, 0), false},
       {"small second data chunk replacing the first", WithSecondData(Wave(2), 2, 2), false},
+      {"format chunk whose length the loader's count overflows",
+       WithSecondFormat(Wave(2), 0x8000000F), false},
+      {"format chunk of the most negative length the loader counts down safely",
+       WithSecondFormat(Wave(2), 0x80000010), true},
       {"second data chunk cut inside its length", Cut(WithSecondData(Wave(2), 0, 0), 1), false},
       {"16-bit stereo ending inside its last pair", Wave(7, 1, 2, 16), false},
       {"no sample rate", WithRate(Wave(100), 0), false},
