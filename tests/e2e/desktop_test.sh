@@ -54,6 +54,11 @@ on_exit() {
       "its X server $x_server; sway's log ends:" >&2
     tail -n 12 "$work/sway.log" >&2
   fi
+  if [[ $status -ne 0 && -n $wm_pid ]]; then
+    echo "--- openbox $(kill -0 "$wm_pid" 2>/dev/null && echo "still running" || echo "gone");" \
+      "its log ends:" >&2
+    tail -n 12 "$work/wm.log" >&2
+  fi
   stop_desktop
   cleanup
   if [[ $status -ne 0 && $x_server == gone && -z ${DESKTOP_BED_AGAIN:-} ]]; then
@@ -105,9 +110,12 @@ start_display() {
   else
     start_xvfb "${size}x16"
     if [[ $wm == openbox ]]; then
-      openbox >"$work/wm.log" 2>&1 &
+      # openbox names itself on the root window early in its start and takes windows in only
+      # once it is done; its start-up command runs then, and only then does the game start.
+      openbox --startup "touch $work/wm.up" >"$work/wm.log" 2>&1 &
       wm_pid=$!
-      wait_until 30 wm_named || fail "openbox did not start: $(tail -5 "$work/wm.log")"
+      wait_until 30 test -e "$work/wm.up" || fail "openbox did not start: $(tail -5 "$work/wm.log")"
+      wm_named || fail "openbox does not name itself on the root window"
     fi
   fi
 }
