@@ -92,13 +92,13 @@ run_realtime() {
 configure build-tests ""
 configure build-asan address
 configure build-tsan thread
+# The fuzz targets (clang, a folder of their own) build and run beside every other stage:
+# each saved input, then each target for FUZZ_SECONDS (a minute). Niced, they take what the
+# other stages leave of the cores, so they start first, not to be the last stage waited for.
+start_behind build-fuzz nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
 say "build-tests: building"
 cmake --build build-tests
 
-# The fuzz targets (clang, a folder of their own) build and run beside every other stage:
-# each saved input, then each target for FUZZ_SECONDS (a minute). Niced, they take what the
-# other stages leave of the cores.
-start_behind build-fuzz nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
 # The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
 start_behind build-asan bash -c \
   "cmake --build build-asan && cmake --build build-tsan --target real_timer_test"
