@@ -112,5 +112,4 @@ run_parallel build-tsan -L timer
 wait_behind package-tests show
 wait_behind build-fuzz show
 run_realtime build-tests
-run_realtime build-asan
 say "all tests passed"

@@ -14,7 +14,8 @@
 //       what a listener got in [FROM, TO) of a real-time recording, one "NAME VALUE" a line:
 //       dropouts (runs of exact digital silence of 4 ms or more) with their total and longest
 //       length, clipped samples, and peak, RMS and median half-second RMS in dBFS; then a
-//       "dropout SECONDS MILLISECONDS" line for each of the first few dropouts.
+//       "dropout SECONDS MILLISECONDS" line for each of the first few dropouts and a
+//       "clipped_at SECONDS" line for each of the first few frames that clipped.
 //   audio_probe effects CAPTURE SOUND.wav FROM TO MIN_SCORE
 //       every impact in [FROM, TO) where the sound matches at MIN_SCORE or better, one a line:
 //       "SECONDS STARTS SCORE PEAK_DBFS MUSIC_RMS_DBFS MUSIC_PEAK_DBFS": how many starts of
@@ -178,7 +179,8 @@ void PrintStream(const Capture& capture, double from, double to) {
       const int magnitude = std::abs(s);
       if (magnitude >= 32767) {
         clipped++;
-        if (clipped_frames.empty() || clipped_frames.back() != i) clipped_frames.push_back(i);
+        const bool listed = !clipped_frames.empty() && clipped_frames.back() == i;
+        if (!listed && clipped_frames.size() < kDropoutsListed) clipped_frames.push_back(i);
       }
       peak = std::max(peak, magnitude);
       energy += static_cast<double>(s) * s;
@@ -208,9 +210,7 @@ void PrintStream(const Capture& capture, double from, double to) {
     std::printf("dropout %.3f %.1f\n", dropouts[k].first / capture.rate, dropouts[k].second * ms);
   }
   // Where the mix ran out of headroom, to be matched with the effects found there.
-  for (size_t k = 0; k < clipped_frames.size() && k < kDropoutsListed; ++k) {
-    std::printf("clipped_at %.3f\n", clipped_frames[k] / capture.rate);
-  }
+  for (size_t frame : clipped_frames) std::printf("clipped_at %.3f\n", frame / capture.rate);
 }
 
 // The music's energy lies low (bass, pads); differencing tilts both signals towards the

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "game/lasers.h"
 #include "game/ship.h"
 #include "game/tick.h"
+#include "support/case_names.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
@@ -86,13 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Space and pad fire", {KEY_SPACE}, Pad(0, 0, 0, 0, 1, 0), 0, 0, 0, 0, 0, 0, 0, 1},
         TogetherCase{
             "keys, the pad let go", {KEY_UP, KEY_LSHIFT}, CTicCmd{}, 0, 0, 1, 0, 1, 0, -0.25f, 0}),
-    [](const testing::TestParamInfo<TogetherCase>& info) {
-      std::string name;
-      for (const char* p = info.param.name; *p != '\0'; p++) {
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      }
-      return name;
-    });
+    CaseName<TogetherCase>);
 
 // Before any press held controls do nothing, from the pad as from the keyboard; a pad press
 // then opens the wait for good, for the keyboard too, though the key buffer stays empty.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "game/ship.h"
 #include "game/tick.h"
 #include "game/timing.h"
+#include "support/case_names.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
@@ -19,6 +19,12 @@
 using namespace testworld;
 
 namespace {
+
+// Every case table names its cases; failure messages show the name.
+template <typename Case>
+auto operator<<(std::ostream& out, const Case& c) -> decltype(c.name, out) {
+  return out << c.name;
+}
 
 class LasersTest : public WorldTest {
  protected:
@@ -43,24 +49,6 @@ class LasersTest : public WorldTest {
 // One case of a table per test, each on a fresh world: the cases cannot leak into each other.
 template <typename Case>
 class LaserCaseTest : public LasersTest, public testing::WithParamInterface<Case> {};
-
-// Every case table names its cases; test names and failure messages show the name.
-template <typename Case>
-auto operator<<(std::ostream& out, const Case& c) -> decltype(c.name, out) {
-  return out << c.name;
-}
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p != '\0'; p++) {
-    if (std::isalnum(static_cast<unsigned char>(*p)))
-      name += *p;
-    else if (!name.empty() && name.back() != '_')
-      name += '_';
-  }
-  return name;
-}
 
 TEST_F(LasersTest, HoldingSpaceFiresEverySixthTickFromAlternatingMuzzles) {
   fakes::state().keypressed_result = 1;

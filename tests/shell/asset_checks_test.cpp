@@ -197,17 +197,12 @@ FileBytes PadMisreadAsData() {
   return bytes;
 }
 
-// A sound followed by another PCM format chunk that states the given length.
+// A sound followed by another PCM format chunk, a copy of its own, stating the given length.
 FileBytes WithSecondFormat(FileBytes bytes, std::uint32_t length) {
+  const FileBytes format = Wave(0);  // "fmt ", its length and its 16 bytes at 12 to 36
   const size_t at = bytes.size();
-  Append(bytes, "fmt ");
+  bytes.insert(bytes.end(), format.begin() + 12, format.begin() + 36);
   PutLe(bytes, at + 4, length, 4);
-  PutLe(bytes, at + 8, 1, 2);
-  PutLe(bytes, at + 10, 1, 2);
-  PutLe(bytes, at + 12, 44100, 4);
-  PutLe(bytes, at + 16, 88200, 4);
-  PutLe(bytes, at + 20, 2, 2);
-  PutLe(bytes, at + 22, 16, 2);
   return bytes;
 }
 
