@@ -26,7 +26,7 @@ status_now() {
 
 echo "# stopped for 30 s"
 kill -STOP "$game_pid"
-wait_for 10 "the status of the stopped game" status_now stopped
+wait_for 30 "the status of the stopped game" status_now stopped
 stopped_frame=$last
 before_distance=$distance
 before_bar=$bar
@@ -36,7 +36,7 @@ new_frame() {
   status_now resumed || return 1
   ! cmp -s "$last" "$stopped_frame"
 }
-wait_for 10 "a new frame after the stop" new_frame
+wait_for 30 "a new frame after the stop" new_frame
 echo "#   before: distance $before_distance, shield bar $before_bar px;" \
   "after: distance $distance, shield bar $bar px"
 # The first frame after may have reached the next step of distance, which is due every 1.5 s.
@@ -45,47 +45,51 @@ echo "#   before: distance $before_distance, shield bar $before_bar px;" \
 ((bar == before_bar)) || fail "the shield bar went from $before_bar to $bar px over the stop"
 
 echo "# the loop held up 2.25 s by a stopped X server"
-# Polls the distance, each look a screen read straight from the X server (x_shot). An edge,
-# the first look at a new value, is placed in the middle between it and the look before, and
-# kept only when those two were at most `tight_ms` apart, so that it is off by half of that at
-# most; a looser one is passed over for the next.
+# The distance's changes are watched on the X server itself (x_shot --watch: a look every few
+# ms, each change kept as a screen with the time it was seen and how wide the window was in
+# which it happened). An edge, a change to a new distance, is placed in the middle of that
+# window and kept only when the window is at most `tight_ms` wide, so that it is off by half
+# of that at most; a looser one (a look held up by a busy machine, or by the stop itself) is
+# passed over for the next.
 tight_ms=300
+watch_dir=$work/watch
+mkdir -p "$watch_dir"
+# The box holds "Distance: " and three digits, all inside the line's opaque text cells
+# (stars and rocks pass beyond them): a change there is a change of the distance.
+"$X_SHOT" --watch "$watch_dir" 20 20 104 8 2>"$work/watch.err" &
+watch_pid=$!
+stop_watch() { kill "$watch_pid" 2>/dev/null; }
+trap 'stop_watch; cleanup' EXIT
+changes_read=0
 distance_at=-1
-look_ms=0
-read_distance() {
-  local before_ms=$look_ms file="$work/beat.ppm"
-  "$X_SHOT" "$file" || return 1
-  look_ms=$(now_ms)
-  read_status "$file" || return 1
-  if ((distance != distance_at)); then
-    edge_ms=$(((before_ms + look_ms) / 2))
-    edge_width=$((look_ms - before_ms))
-    distance_at=$distance
-    return 0
-  fi
-  return 1
-}
 # next_edge AT_LEAST: the next tight edge at which the distance reaches AT_LEAST or more.
 next_edge() {
-  local from deadline=$(($(now_ms) + 30000 * patience))
+  local deadline=$(($(now_ms) + 30000 * patience)) number at width
   while :; do
-    from=$distance_at
-    look_ms=$(now_ms)
-    until read_distance && ((distance_at > from)); do
-      (($(now_ms) < deadline)) || fail "no tight edge of the distance within 30 s (last: $seen)"
-    done
-    ((distance_at >= $1 && edge_width <= tight_ms)) && return 0
+    while read -r number at width; do
+      changes_read=$number
+      read_status "$watch_dir/change-$number.ppm" || continue
+      ((distance > distance_at)) || continue
+      distance_at=$distance
+      edge_ms=$((at - width / 2))
+      edge_width=$width
+      ((distance_at >= $1 && edge_width <= tight_ms)) && return 0
+      seen="an edge to distance $distance_at, $width ms wide"
+    done < <(awk -v after="$changes_read" '$1 > after' "$watch_dir/changes" 2>/dev/null)
+    game_running || fail "the game ended while its distance was watched"
+    (($(now_ms) < deadline)) ||
+      fail "no tight edge of the distance to $1 or more within $((30 * patience)) s (last: ${seen:-no change seen}; $(cat "$work/watch.err"))"
+    sleep 0.1
   done
 }
-read_distance
 next_edge 0
 first_edge=$edge_ms
 first_distance=$distance_at
-echo "#   an edge of the distance to $first_distance, looks $edge_width ms apart"
+echo "#   an edge of the distance to $first_distance, $edge_width ms wide"
 kill -STOP "$xvfb_pid"
 sleep 2.25  # the hold-up itself: input, not a wait
 kill -CONT "$xvfb_pid"
-wait_for 10 "the status after the hold-up" status_now after_stall
+wait_for 30 "the status after the hold-up" status_now after_stall
 fps_after=$("$PROBE" text "$last" 20 30 10)
 echo "#   first frame after it reads \"$fps_after\" (the loop drew nothing while held up)"
 [[ $fps_after =~ FPS:\ ([0-9]+) ]] && ((BASH_REMATCH[1] < 200)) ||
@@ -95,7 +99,7 @@ next_edge $((first_distance + 3))
 steps=$((distance_at - first_distance))
 elapsed=$((edge_ms - first_edge))
 off=$((elapsed - steps * beat_ms))
-echo "#   $steps steps of distance in $elapsed ms (looks $edge_width ms apart):" \
+echo "#   $steps steps of distance in $elapsed ms (an edge $edge_width ms wide):" \
   "$off ms off the 1.5 s beat"
 ((off > -beat_ms / 4 && off < beat_ms / 4)) ||
   fail "the distance left its beat by $off ms over the hold-up: ticks were lost or added"

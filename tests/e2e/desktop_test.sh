@@ -159,6 +159,12 @@ ship_x_on() {
   ship_x=$x
 }
 
+ship_at_start() {
+  local pic
+  pic=$(picture_shot ship) || { seen="no screen shot"; return 1; }
+  ship_x_on "$pic" && ((ship_x == 300))
+}
+
 ship_right_of() {
   local pic
   pic=$(picture_shot steer) || return 1
@@ -223,14 +229,14 @@ focus_away() {
   xmessage -name away -title away -geometry -0-0 "away from the game" &
   other_pid=$!
   if [[ $kind == sway ]]; then
-    wait_until 15 sway_has_window away || fail "the message window never showed on sway"
+    wait_until 30 sway_has_window away || fail "the message window never showed on sway"
     as_sway swaymsg '[title="away"] focus' >/dev/null
   else
-    wait_until 15 xdotool search --name '^away$' >/dev/null 2>&1 ||
+    wait_until 30 xdotool search --name '^away$' >/dev/null 2>&1 ||
       fail "the message window never showed"
     xdotool windowactivate "$(xdotool search --name '^away$' | head -n1)" 2>/dev/null
   fi
-  wait_for 15 "the focus moving to the other window" focus_is away
+  wait_for 30 "the focus moving to the other window" focus_is away
 }
 
 focus_back() {
@@ -239,7 +245,7 @@ focus_back() {
   else
     xdotool windowactivate "$(game_window)" 2>/dev/null
   fi
-  wait_for 15 "the focus coming back to the game" focus_is starshoal
+  wait_for 30 "the focus coming back to the game" focus_is starshoal
 }
 
 sway_tree() { as_sway swaymsg -t get_tree; }
@@ -263,6 +269,9 @@ walk(json.load(sys.stdin))'
 
 start_display
 quiet_sound
+# No rock in the sky: the steps below take a busy machine minutes at the largest screens, and
+# the ship must still be whole where it started when the steering step comes.
+quiet_sky
 echo "# bed: $kind ${screen_w}x${screen_h}, window manager: $wm, X display $DISPLAY"
 [[ $kind == sway ]] && echo "# $(as_sway sway --version 2>/dev/null), Xwayland root depth $(xdpyinfo | awk '/depth of root window/ { print $5; exit }')"
 
@@ -309,8 +318,7 @@ last_screen=$work/screen-frame.ppm
 read_status "$picture" || fail "the picture does not read back as the game's frame: $seen"
 shields=$("$PROBE" text "$picture" 580 20 7)
 [[ $shields == "Shields" ]] || fail "the picture's right edge is off: \"Shields\" reads \"$shields\""
-wait_for 15 "the ship at its start place in the picture" ship_x_on "$(picture_shot ship)"
-[[ $ship_x == 300 ]] || fail "the ship shows at x $ship_x in the picture, not 300"
+wait_for 60 "the ship at its start place (300, 400) in the picture" ship_at_start
 if ((area_x > 0)); then
   left=$("$PROBE" count "$last_screen" 0 0 $((area_x - 1)) $((screen_h - 1)) 0 0 0)
   right=$("$PROBE" count "$last_screen" $((area_x + area_w)) 0 $((screen_w - 1)) $((screen_h - 1)) 0 0 0)
@@ -348,7 +356,7 @@ fi
 echo "# the arrow key steers the ship"
 [[ -n ${E2E_KEEP_SHOTS:-} ]] && cp "$(screen_shot back)" "$E2E_KEEP_SHOTS/back.ppm"
 hold Right 1.5
-wait_until 20 ship_right_of 310 ||
+wait_until 60 ship_right_of 310 ||
   fail "the ship did not move right under the Right key (last seen: $seen; $(desktop_state)$(
     [[ $kind == sway ]] && echo "; sway: $(sway_game_node)"))"
 hold Escape 0.2

@@ -75,6 +75,7 @@ grep -q "display" "$work/nodisplay.err" || fail "the game did not say why: $(cat
 echo "# the installed game starts from / as the menu starts it, and quits on Escape"
 start_xvfb
 quiet_sound
+quiet_sky  # the ship is looked for whole at its start, however slow the machine
 export PATH="$root/games:$PATH"
 GAME=starshoal
 ship_at_start() {

@@ -118,9 +118,30 @@ pcm.capture {
 EOF
 }
 
-# Starts the game in the given folder, stderr kept for failure messages.
+# Libraries preloaded into the game by start_game, separated by spaces: fakes of what the
+# machine offers (pads, a MIDI port) and the quiet sky.
+preloads=""
+
+# quiet_sky [WHILE_FILE]: keeps every rock out of the sky of the games started from now on
+# (tests/e2e/quiet_sky.cpp), for a bed whose verdict needs the ship whole where it was left,
+# however slow the machine; given a file, only while that file exists. The test build names
+# the library in QUIET_SKY.
+quiet_sky() {
+  [[ -f ${QUIET_SKY:-} ]] || fail "no quiet sky library (QUIET_SKY=${QUIET_SKY:-})"
+  preloads+="${preloads:+ }$QUIET_SKY"
+  if [[ -n ${1:-} ]]; then export QUIET_SKY_WHILE=$1; fi
+}
+
+# Starts the game in the given folder, stderr kept for failure messages. A preloaded library
+# comes before the sanitizer's runtime, which must be told that is fine.
 start_game() {
-  (cd "$1" && exec "$GAME") 2>"$work/game.err" &
+  if [[ -n $preloads ]]; then
+    (cd "$1" && LD_PRELOAD=$preloads \
+      ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 exec "$GAME") \
+      2>"$work/game.err" &
+  else
+    (cd "$1" && exec "$GAME") 2>"$work/game.err" &
+  fi
   game_pid=$!
 }
 

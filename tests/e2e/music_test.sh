@@ -117,8 +117,8 @@ echo "# a stray file that makes the digital driver fail: the library's reason, t
 case="~/.allegrorc names a card this machine lacks"
 fresh_home "[sound]" "digi_card = ALSA" "alsa_device = hw:7,0"
 start_game_in "$data_dir" none
-wait_until 15 window_up || fail "$case: the game's screen never came up"
-wait_until 10 test -s "$work/game.err" || fail "$case: the game said nothing"
+wait_until 60 window_up || fail "$case: the game's screen never came up"
+wait_until 30 test -s "$work/game.err" || fail "$case: the game said nothing"
 said=$(cat "$work/game.err")
 [[ $said == "starshoal: sound cannot start: Can not open card/pcm device; playing silent" ]] ||
   fail "$case: the game said \"$said\""

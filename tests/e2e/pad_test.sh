@@ -27,13 +27,11 @@ pad_log="$work/pads.log"
 # milliseconds.
 pad() { echo "$*" >>"$script"; }
 
-# A preloaded library comes before the sanitizer's runtime, which must be told it is fine.
-start_game_with_pads() {
-  (cd "$data_dir" && LD_PRELOAD=$FAKE FAKE_JOYSTICK_SCRIPT=$script FAKE_JOYSTICK_LOG=$pad_log \
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 exec ./starshoal) \
-    2>"$work/game.err" &
-  game_pid=$!
-}
+# The pads are played on a quiet sky: no rock spoils a look at the ship or its lasers.
+export FAKE_JOYSTICK_SCRIPT=$script FAKE_JOYSTICK_LOG=$pad_log
+preloads=$FAKE
+quiet_sky
+start_game_with_pads() { start_game "$data_dir"; }
 
 # Where the ship is, from the best match of its sprite along its starting row (x) or its
 # starting column (y), into ship_x or ship_y; false unless at least SHARE (0.8 by default) of
@@ -64,8 +62,8 @@ lasers_above_ship_at() {
   seen="$red red laser pixels above a ship at x $1"
   ((red >= 2 * 17))
 }
-# No laser red in the muzzles' columns (x + 19 to x + 30) above row $2. An explosion there
-# may show the same red now and then; lasers still leaving every 6 ticks always do.
+# No laser red in the muzzles' columns (x + 19 to x + 30) above row $2: lasers still leaving
+# every 6 ticks would always show there.
 no_laser_over_muzzles() {
   local red
   red=$("$PROBE" count "$(shot nolasers)" $(($1 + 19)) 0 $(($1 + 30)) "$2" 255 0 0)
@@ -74,8 +72,7 @@ no_laser_over_muzzles() {
 }
 
 # ship_at_rest row|column: the ship seen in the same place at two looks in a row, found on its
-# row (by its column) or in its column (by its row). (A rock passing over it spoils a look,
-# which then does not count.)
+# row (by its column) or in its column (by its row).
 last_place=""
 ship_at_rest() {
   local before=$last_place now

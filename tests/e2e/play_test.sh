@@ -42,6 +42,9 @@ wait_game_exit 30
 grep -q "starship.bmp" "$work/game.err" || fail "the missing file is not named"
 
 echo "# the frame: the ship at its start, stars streaming, black margins"
+# No rock falls in this game, however long a busy machine takes over its steps: the ship,
+# its lasers and its shields are looked at whole. The second game below has its rocks.
+quiet_sky
 start_game "$data_dir"
 wait_for 30 "the ship showing at (300, 400)" ship_at_start
 frame=$work/shot-start.ppm  # the first look that found it: the earliest frame there is
@@ -51,16 +54,14 @@ margin_black=$("$PROBE" count "$frame" 0 0 19 479 0 0 0)
 margin_white=$("$PROBE" count "$frame" 0 0 19 479 255 255 255)
 ((margin_black + margin_white == 20 * 480)) || fail "the left margin holds more than stars"
 
-echo "# the status display: \"Shields:\" and a blue bar, full unless a rock came first"
+echo "# the status display: \"Shields:\" and a full blue bar"
 label=$("$PROBE" count "$frame" 580 20 639 27 255 255 255)
 ((label >= 40)) || fail "no \"Shields:\" label ($label white pixels)"
-# A solid block 9 rows high and 5 pixels a shield (plus one) wide; blue down to 6 shields.
-# On a busy machine a rock may strike before the first look: up to four strikes are let pass.
+# A solid block 9 rows high and 5 pixels a shield (plus one) wide: 51 x 9 for ten shields.
 bar_row=$("$PROBE" count "$frame" 580 30 639 30 0 0 255)
 bar=$("$PROBE" count "$frame" 580 30 639 38 0 0 255)
-((bar == 9 * bar_row && (bar_row - 1) % 5 == 0 && bar_row >= 31 && bar_row <= 51)) ||
-  fail "the shield bar is not a solid blue 9-row block of 6 to 10 shields ($bar blue pixels, $bar_row in its top row)"
-(((bar_row - 1) / 5 == 10)) || echo "#   struck before the first look: $(((bar_row - 1) / 5)) shields"
+((bar == 9 * 51 && bar_row == 51)) ||
+  fail "the shield bar is not a solid blue 51x9 block of ten shields ($bar blue pixels, $bar_row in its top row)"
 
 echo "# holding Space puts red laser bars above the ship"
 lasers_above() {
@@ -88,8 +89,9 @@ wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 
 echo "# left where it starts, the ship is struck until \"Game Over\" shows; it stays, and no red square"
-# A fresh game that never sees a key: the ship cannot drift out of the rocks' reach
-# (none falls right of column 488), however late the key events of a busy machine land.
+# A fresh game with its rocks, that never sees a key: the ship cannot drift out of the rocks'
+# reach (none falls right of column 488), however late the key events of a busy machine land.
+preloads=""
 start_game "$data_dir"
 wait_for 30 "the second game's ship showing at (300, 400)" ship_at_start
 # Strong red outside the "Game Over" text, most seen on any Game Over frame. The explosion

@@ -50,6 +50,10 @@ captured_at_least() {
 
 start_xvfb
 capture_sound
+# No rock falls until the laser has been heard: a ship lost early on a busy machine fires no
+# laser. Then the rocks come, and strike the ship until "Game Over".
+touch "$work/quiet"
+quiet_sky "$work/quiet"
 started_at=$(date +%s.%N)
 start_game "$data_dir"
 
@@ -101,6 +105,7 @@ echo "#   best laser match before Space: $score"
 
 echo "# the song loops on past its end, \"Game Over\" included"
 # Left where it starts, the ship is struck until its shields are gone.
+rm "$work/quiet"
 wait_for 180 "the ship destroyed and \"Game Over\" shown" game_over_shown
 # The song's loop is the library's own player at work, which no sanitizer sees into: the
 # sanitized builds stop here (SOUND_TEST_SONG_END=skip) instead of playing on past it.

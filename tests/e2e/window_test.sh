@@ -37,7 +37,7 @@ for screen in 640x480 1920x1080; do
   start_xvfb "${screen}x16"
   quiet_sound
   start_game "$data_dir"
-  wait_until 15 window_up || fail "$screen: no window named starshoal mapped"
+  wait_until 60 window_up || fail "$screen: no window named starshoal mapped"
   class=$(xprop -id "$top_window" WM_CLASS)
   [[ $class == "WM_CLASS(STRING) = \"starshoal\", \"$wanted_class\"" ]] ||
     fail "$screen: the window's class is $class, the desktop entry's $wanted_class"

@@ -54,9 +54,11 @@ read -ra command <<<"${exec_line//%[a-zA-Z]/}"
 [[ ${#command[@]} -gt 0 ]] || fail "the desktop entry has no Exec line"
 start_xvfb
 quiet_sound
+# No rock in the sky: the ship is looked for whole at its start, however slow the machine.
+quiet_sky
 # A desktop session's search path, which has /usr/games (root's own has not).
-(cd / && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games "${command[@]}") \
-  2>"$work/game.err" &
+(cd / && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games \
+  LD_PRELOAD="$preloads" "${command[@]}") 2>"$work/game.err" &
 game_pid=$!
 last=""
 ship_at_start() {
@@ -65,9 +67,9 @@ ship_at_start() {
   read -r x _ share <<<"$last"
   [[ $x == 300 ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
 }
-wait_until 20 ship_at_start || fail "the ship never showed at its start (last seen: $last)"
+wait_until 60 ship_at_start || fail "the ship never showed at its start (last seen: $last)"
 hold_key Escape 0.2
-wait_game_exit 10
+wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
 # The song's instruments are reached through links beside the executable; a broken link
 # shows only as this complaint.
