@@ -24,6 +24,7 @@ BITMAP* page2 = nullptr;
 BITMAP* page3 = nullptr;
 BITMAP* scaled = nullptr;
 BITMAP* shown = nullptr;
+void (*send_picture)(BITMAP* picture) = nullptr;
 
 // Whether `shown` holds a frame yet; until it does, the next frame is presented.
 static bool shown_valid = false;
@@ -93,23 +94,27 @@ static bool BackBufferChanged() {
   return changed;
 }
 
-// Set by a frame whose scaled picture is still to be sent, once the screen is released.
-static bool scaled_pending = false;
+// Set by a frame whose picture is still to be sent, once the screen is released.
+static bool picture_pending = false;
 
 static void PresentBackBuffer() {
   if (!BackBufferChanged()) return;
-  if (scaled == nullptr) {
+  if (send_picture == nullptr && scaled == nullptr) {
     blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
   } else {
-    scaled_pending = true;
+    picture_pending = true;
   }
 }
 
 // The held screen is the library's X lock, which its sound thread needs every 10 ms; on a
 // 4K screen stretching and sending the picture takes milliseconds, so it is done after the
-// screen is released (the blit takes the lock for its own sending only).
-static void SendScaledPicture() {
-  scaled_pending = false;
+// screen is released (the sending takes the lock for itself only).
+static void SendPicture() {
+  picture_pending = false;
+  if (send_picture != nullptr) {
+    send_picture(s);
+    return;
+  }
   const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
   ScalePicture(s, scaled);
   blit(scaled, screen, 0, 0, area.x, area.y, area.w, area.h);
@@ -142,5 +147,5 @@ void Draw() {
   Present(target);
   release_bitmap(target);
   release_screen();
-  if (scaled_pending) SendScaledPicture();
+  if (picture_pending) SendPicture();
 }

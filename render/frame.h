@@ -28,6 +28,11 @@ extern BITMAP* page3;
 extern BITMAP* scaled;
 extern BITMAP* shown;
 
+// Where a changed back buffer is sent instead of the library's screen, after the screen is
+// released: set by start-up on a desktop whose window can change size under the game (null:
+// the back buffer is copied to `screen`, scaled through `scaled` where sizes differ).
+extern void (*send_picture)(BITMAP* picture);
+
 // Makes the next back-buffer frame reach the screen whatever it holds: for a newly made
 // `shown`, or a screen that something else has drawn on.
 void ForgetPresentedFrame();
@@ -43,6 +48,6 @@ BITMAP* NextDrawTarget();
 // Composes one frame from the current state and presents it. Reads the world only; the
 // page index is the one thing it changes. Needs screen and the start-up surfaces. The back
 // buffer reaches the screen only when it differs from the one last presented (`shown`);
-// where the screen is not the picture's size it is scaled into `scaled` and sent centred
-// after the screen is released.
+// it goes to `send_picture` where one is set, else where the screen is not the picture's
+// size it is scaled into `scaled` and sent centred; both after the screen is released.
 void Draw();

@@ -23,10 +23,7 @@ PictureArea FitPicture(int screen_w, int screen_h) {
   return area;
 }
 
-// Source column or row under the centre of target pixel i of n, from a source of size m.
-static int SourceIndex(int i, int n, int m) {
-  return static_cast<int>((2L * i + 1) * m / (2L * n));
-}
+int NearestSource(int i, int n, int m) { return static_cast<int>((2L * i + 1) * m / (2L * n)); }
 
 void ScalePicture(BITMAP* from, BITMAP* to) {
   // The column map is the same for every row and every frame of a run: made once per size.
@@ -34,13 +31,13 @@ void ScalePicture(BITMAP* from, BITMAP* to) {
   static int columns_for_from = 0;
   if (static_cast<int>(columns.size()) != to->w || columns_for_from != from->w) {
     columns.resize(to->w);
-    for (int x = 0; x < to->w; x++) columns[x] = SourceIndex(x, to->w, from->w);
+    for (int x = 0; x < to->w; x++) columns[x] = NearestSource(x, to->w, from->w);
     columns_for_from = from->w;
   }
   const size_t row_bytes = static_cast<size_t>(to->w) * sizeof(uint16_t);
   int previous_row = -1;
   for (int y = 0; y < to->h; y++) {
-    const int row = SourceIndex(y, to->h, from->h);
+    const int row = NearestSource(y, to->h, from->h);
     auto* target = reinterpret_cast<uint16_t*>(to->line[y]);
     // A source row shown on several target rows is stretched once and copied after that.
     if (row == previous_row) {

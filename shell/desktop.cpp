@@ -5,10 +5,106 @@
 #include <xalleg.h>
 // After xalleg.h, which brings Xlib in.
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "render/frame.h"
 #include "shell/away.h"
+#include "shell/window_picture.h"
+#include "world/screen.h"
+
+// A monitor's place on the X screen.
+struct Monitor {
+  int x;
+  int y;
+  int w;
+  int h;
+};
+
+// How long the desktop has to show the window before the game gives up on it.
+constexpr int WINDOW_SHOWN_WITHIN_S = 10;
+// The smallest window the game lets a window manager make: the status text still reads.
+constexpr int SMALLEST_WINDOW_W = SCREEN_WIDTH / 4;
+constexpr int SMALLEST_WINDOW_H = SCREEN_HEIGHT / 4;
+
+static bool window_manager = false;
+static bool full_screen = true;
+
+// The monitors, the one a window manager-less desktop shows the game on first: RandR's list
+// (its primary first), else the Xinerama heads, else the whole screen. Each list is asked
+// for only where its extension is there, as Xlib ends a client that calls a missing one.
+static std::vector<Monitor> ListMonitors() {
+  std::vector<Monitor> monitors;
+  Display* display = _xwin.display;
+  Window root = DefaultRootWindow(display);
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  XLOCK();
+  if (XRRQueryExtension(display, &event_base, &error_base) &&
+      XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
+    int count = 0;
+    XRRMonitorInfo* listed = XRRGetMonitors(display, root, True, &count);
+    for (int i = 0; i < count; i++) {
+      const Monitor monitor{listed[i].x, listed[i].y, listed[i].width, listed[i].height};
+      if (listed[i].primary) {
+        monitors.insert(monitors.begin(), monitor);
+      } else {
+        monitors.push_back(monitor);
+      }
+    }
+    if (listed != nullptr) XRRFreeMonitors(listed);
+  }
+  // A server of several heads may still list one monitor over all of them: the heads win.
+  if (XineramaQueryExtension(display, &event_base, &error_base) && XineramaIsActive(display)) {
+    int count = 0;
+    XineramaScreenInfo* heads = XineramaQueryScreens(display, &count);
+    if (count > static_cast<int>(monitors.size())) {
+      monitors.clear();
+      for (int i = 0; i < count; i++) {
+        monitors.push_back({heads[i].x_org, heads[i].y_org, heads[i].width, heads[i].height});
+      }
+    }
+    if (heads != nullptr) XFree(heads);
+  }
+  if (monitors.empty()) {
+    monitors.push_back(
+        {0, 0, DisplayWidth(display, _xwin.screen), DisplayHeight(display, _xwin.screen)});
+  }
+  XUNLOCK();
+  return monitors;
+}
+
+// The monitor that holds the middle of the game's window, else the first.
+static Monitor MonitorOfWindow() {
+  const std::vector<Monitor> monitors = ListMonitors();
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  Window child;
+  XLOCK();
+  XTranslateCoordinates(_xwin.display, _xwin.wm_window, DefaultRootWindow(_xwin.display), 0, 0, &x,
+                        &y, &child);
+  XUNLOCK();
+  WindowSize(&w, &h);
+  const int middle_x = x + w / 2;
+  const int middle_y = y + h / 2;
+  for (const Monitor& monitor : monitors) {
+    if (middle_x >= monitor.x && middle_x < monitor.x + monitor.w && middle_y >= monitor.y &&
+        middle_y < monitor.y + monitor.h) {
+      return monitor;
+    }
+  }
+  return monitors.front();
+}
 
 // The library's X code runs on its background thread too: every Xlib call made here holds
 // its lock.
@@ -25,8 +121,8 @@ static void MarkFullScreen() {
 
 // The state set before mapping is what a window manager reads as it maps the window; one
 // that has already managed the window by then (sway's, at times, on a busy machine) hears the
-// request the way EWMH asks a mapped window to make it.
-static void AskFullScreen() {
+// request the way EWMH asks a mapped window to make it. Also how a window leaves full screen.
+static void AskFullScreen(bool on) {
   XLOCK();
   Display* display = _xwin.display;
   XEvent request = {};
@@ -34,7 +130,7 @@ static void AskFullScreen() {
   request.xclient.window = _xwin.wm_window;
   request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
   request.xclient.format = 32;
-  request.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+  request.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
   request.xclient.data.l[1] =
       static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
   request.xclient.data.l[3] = 1;  // asked by an application
@@ -71,6 +167,51 @@ static void TakeFocus() {
   XUNLOCK();
 }
 
+// The library's window keeps the one size the mode was set at; the game's picture follows
+// any size, so a window manager may resize it as it likes.
+static void LetWindowResize() {
+  XLOCK();
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints != nullptr) {
+    hints->flags = PMinSize;
+    hints->min_width = SMALLEST_WINDOW_W;
+    hints->min_height = SMALLEST_WINDOW_H;
+    XSetWMNormalHints(_xwin.display, _xwin.wm_window, hints);
+    XFree(hints);
+  }
+  XUNLOCK();
+}
+
+static void MoveWindowTo(int x, int y, int w, int h) {
+  XLOCK();
+  XMoveResizeWindow(_xwin.display, _xwin.wm_window, x, y, static_cast<unsigned>(w),
+                    static_cast<unsigned>(h));
+  XFlush(_xwin.display);
+  XUNLOCK();
+}
+
+// A window of the largest whole multiple of the picture's size that the monitor holds,
+// centred on it; the picture's own size on a monitor smaller than that.
+static void MakeWindowed(const Monitor& monitor) {
+  const int times = std::max(1, std::min(monitor.w / SCREEN_WIDTH, monitor.h / SCREEN_HEIGHT));
+  const int w = times * SCREEN_WIDTH;
+  const int h = times * SCREEN_HEIGHT;
+  MoveWindowTo(monitor.x + (monitor.w - w) / 2, monitor.y + (monitor.h - h) / 2, w, h);
+}
+
+void ToggleFullScreen() {
+  full_screen = !full_screen;
+  const Monitor monitor = MonitorOfWindow();
+  if (window_manager) {
+    AskFullScreen(full_screen);
+    if (!full_screen) MakeWindowed(monitor);
+  } else if (full_screen) {
+    MoveWindowTo(monitor.x, monitor.y, monitor.w, monitor.h);
+  } else {
+    MakeWindowed(monitor);
+  }
+}
+
 static void OnFocusIn() { window_focused.store(true); }
 static void OnFocusOut() { window_focused.store(false); }
 
@@ -86,22 +227,50 @@ static int OnDisplayLost(Display*) {
   _exit(1);
 }
 
+// The library waits for its window to be mapped with no limit: a desktop that never shows it
+// would leave the game hanging before its first frame.
+static void OnWindowNeverShown(int) {
+  static const char line[] =
+      "starshoal: the desktop did not show the game's window within 10 s; quitting\n";
+  ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+  (void)written;
+  _exit(1);
+}
+
+static int SetModeWithin(int seconds, int w, int h) {
+  struct sigaction action = {};
+  struct sigaction before = {};
+  action.sa_handler = OnWindowNeverShown;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, &before);
+  alarm(static_cast<unsigned>(seconds));
+  const int status = set_gfx_mode(GFX_XWINDOWS, w, h, 0, 0);
+  alarm(0);
+  sigaction(SIGALRM, &before, nullptr);
+  return status;
+}
+
 bool OpenGameWindow() {
-  int width = 0;
-  int height = 0;
-  if (get_desktop_resolution(&width, &height) != 0) return false;
+  // The window opens at the first monitor's size; a window manager then puts it full screen
+  // on the monitor of its choice, at whatever size that is.
+  const Monitor home = ListMonitors().front();
+  full_screen = true;
   MarkFullScreen();
-  if (set_gfx_mode(GFX_XWINDOWS, width, height, 0, 0) != 0) return false;
+  if (SetModeWithin(WINDOW_SHOWN_WITHIN_S, home.w, home.h) != 0) return false;
   clear_bitmap(screen);
   // A display that goes away mid-write must not kill the game with SIGPIPE first.
   signal(SIGPIPE, SIG_IGN);
   XSetIOErrorHandler(OnDisplayLost);
   set_display_switch_callback(SWITCH_IN, OnFocusIn);
   set_display_switch_callback(SWITCH_OUT, OnFocusOut);
-  if (WindowManagerRuns()) {
-    AskFullScreen();
+  LetWindowResize();
+  window_manager = WindowManagerRuns();
+  if (window_manager) {
+    AskFullScreen(true);
   } else {
+    MoveWindowTo(home.x, home.y, home.w, home.h);
     TakeFocus();
   }
+  if (StartWindowPicture()) send_picture = SendWindowPicture;
   return true;
 }

@@ -1,10 +1,17 @@
 // desktop: the game's window as the desktop sees it: full screen, focus, the display's end.
 #pragma once
 
-// Sets the graphics mode as a window of the desktop's own size that asks the window
-// manager for its full-screen state (EWMH), holds no keyboard or pointer grab, and carries
-// the game's name and class; clears it to black. With no window manager running, it takes
-// the keyboard focus itself. From then on the window's focus moves window_focused
-// (shell/away.h), and a lost display ends the game with one line and status 1. Returns
-// false, with allegro_error set, where the mode cannot be set.
+// Sets the graphics mode as a window of the first monitor's size (RandR's primary, else the
+// first Xinerama head) that asks the window manager for its full-screen state (EWMH), holds
+// no keyboard or pointer grab, and carries the game's name and class; clears it to black.
+// With no window manager running, it places the window on that monitor and takes the
+// keyboard focus itself. A window not shown within 10 s ends the game with one line and
+// status 1. From then on the picture follows the window's size (shell/window_picture.h),
+// the window's focus moves window_focused (game/timing.h), and a lost display ends the game
+// with one line and status 1. Returns false, with allegro_error set, where the mode cannot
+// be set.
 bool OpenGameWindow();
+
+// Leaves full screen for a window of the largest whole multiple of 640x480 that the window's
+// monitor holds, centred and resizable; called again, goes back to full screen on it.
+void ToggleFullScreen();

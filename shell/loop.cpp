@@ -7,7 +7,9 @@
 #include "game/timing.h"
 #include "render/frame.h"
 #include "shell/away.h"
+#include "shell/desktop.h"
 #include "shell/pads.h"
+#include "shell/window_picture.h"
 
 std::atomic<bool> close_requested{false};
 
@@ -18,8 +20,19 @@ static bool QuitAsked() {
   return key[KEY_ESC] || PadMenuHeld() || close_requested.load();
 }
 
+// F11 or Alt+Enter, once per press.
+static bool switch_held = false;
+static void SwitchFullScreenOnKey() {
+  const bool held = key[KEY_F11] || (key[KEY_ENTER] && (key[KEY_ALT] || key[KEY_ALTGR]));
+  if (held && !switch_held) ToggleFullScreen();
+  switch_held = held;
+}
+
 void RunTickLoop() {
   while (!QuitAsked()) {
+    SwitchFullScreenOnKey();
+    // A window resized or uncovered shows its picture again, changed or not.
+    if (WindowPictureStale()) ForgetPresentedFrame();
     ForgiveTimeAway(MonotonicNs());
     // Read afresh before every tick, so ticks that arrive meanwhile are caught up too; a stop
     // noticed meanwhile waits for the next pass, which knows its ticks.

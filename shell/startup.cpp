@@ -24,6 +24,7 @@
 #include "shell/loop.h"
 #include "shell/pads.h"
 #include "shell/sound.h"
+#include "shell/window_picture.h"
 #include "world/screen.h"
 
 constexpr int COLOUR_DEPTH = 16;
@@ -150,6 +151,8 @@ bool StartUp() {
 }
 
 void ShutDown() {
+  send_picture = nullptr;
+  StopWindowPicture();
   StopPads();
   clear_keybuf();
   ReleaseAssets();

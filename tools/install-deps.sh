@@ -4,13 +4,14 @@
 # As root it installs what is missing with apt-get; otherwise it prints the exact command.
 set -euo pipefail
 
-play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev libsmf-dev freepats libasound2-dev libpng-dev)
+play_packages=(cmake ninja-build g++ pkg-config liballegro4-dev libsndfile1-dev libsmf-dev freepats libasound2-dev libpng-dev
+  libxext-dev libxrandr-dev libxinerama-dev)
 # Debian's packaging tools: flags, dependencies, the control file.
 package_packages=(dpkg-dev)
 test_packages=(lintian git googletest libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils appstream man-db
   pipewire pipewire-bin pipewire-alsa wireplumber dbus sox libsox-fmt-alsa clang-format
   clang libclang-rt-14-dev curl openbox sway xwayland grim wtype x11-xserver-utils python3
-  libx11-dev)
+  libx11-dev xserver-xephyr)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;

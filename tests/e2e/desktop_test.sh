@@ -3,9 +3,18 @@
 #   x11:WxH:none      a bare Xvfb screen of that size, no window manager
 #   x11:WxH:openbox   the same with openbox, a window manager that follows EWMH
 #   sway:WxH          a headless Wayland compositor (sway) running X programs through Xwayland
-# On each: the picture is the largest 4:3 area of the screen, centred on black, and reads back
-# as the game's own 640x480 frame (its status text and the ship in place); the window that
-# shows carries the game's name and class and the full-screen state. On X11 another client's
+#   heads:none|openbox  one X screen of two 1920x1080 monitors side by side (Xephyr with
+#                     Xinerama, inside a private Xvfb), without and with a window manager
+#   sway2:side|stacked  sway with two outputs, 1920x1080 and 2560x1440, side by side or one
+#                     above the other
+#   nomap             a window manager that never maps the game's window
+# On each: the window covers one monitor, and the picture is the largest 4:3 area of it,
+# centred on black, and reads back as the game's own 640x480 frame (its status text and the
+# ship in place); the window that shows carries the game's name and class and the full-screen
+# state. With two monitors the picture follows the window to the other one and through that
+# monitor's changes of mode; F11 leaves full screen for a window that the picture fits, however
+# it is resized, and Alt+Enter goes back. Where no window manager maps the window, the game
+# ends within 20 s with one line and status 1. On X11 another client's
 # keyboard and pointer grabs succeed while the game is in front. Where something can take the
 # focus (a window manager, sway), the world stands still while another window has it, and
 # after it comes back the arrow keys steer the ship; everywhere Escape ends the game with 0.
@@ -23,9 +32,39 @@ kind=${BED%%:*}
 rest=${BED#*:}
 size=${rest%%:*}
 wm=${rest#*:}
+# The monitors, "WxH+X+Y" each, the first where a desktop without a window manager shows it.
+case $kind in
+  heads)
+    size=3840x1080
+    monitors=(1920x1080+0+0 1920x1080+1920+0)
+    ;;
+  sway2)
+    layout=$rest
+    wm=sway
+    size=4480x1440
+    monitors=(1920x1080+0+0 2560x1440+1920+0)
+    if [[ $layout == stacked ]]; then
+      size=2560x2520
+      monitors=(1920x1080+0+0 2560x1440+0+1080)
+    fi
+    ;;
+  nomap)
+    size=640x480
+    wm=nomap
+    monitors=(640x480+0+0)
+    ;;
+  *) monitors=("$size+0+0") ;;
+esac
 [[ $kind == sway ]] && wm=sway
 screen_w=${size%x*}
 screen_h=${size#*x}
+on_sway=""
+[[ $kind == sway* ]] && on_sway=yes
+# Beds of more than one monitor, and those where the window mode is tried.
+several=""
+((${#monitors[@]} > 1)) && several=yes
+window_mode=""
+[[ $BED == heads:openbox || $BED == sway2:side ]] && window_mode=yes
 
 fit_picture "$screen_w" "$screen_h"
 
@@ -36,9 +75,11 @@ sway_pid=""
 sway_dir=""
 other_pid=""
 wm_pid=""
+nested_pid=""
 stop_desktop() {
   if [[ -n $other_pid ]]; then kill "$other_pid" 2>/dev/null || true; fi
   if [[ -n $wm_pid ]]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [[ -n $nested_pid ]]; then kill "$nested_pid" 2>/dev/null || true; fi
   if [[ -n $sway_pid ]]; then kill "$sway_pid" 2>/dev/null || true; fi
   if [[ -n $sway_dir ]]; then rm -rf "$sway_dir"; fi
 }
@@ -85,14 +126,21 @@ start_sway() {
   sway_dir=$(mktemp -d /tmp/starshoal-sway.XXXXXX)
   chown "$sway_user" "$sway_dir"
   chmod 700 "$sway_dir"
+  local output outputs="" number=0
+  for output in "${monitors[@]}"; do
+    number=$((number + 1))
+    outputs+="output HEADLESS-$number mode --custom ${output%%+*}@60Hz position $(
+      echo "${output#*+}" | tr + ' ')"$'\n'
+  done
   cat >"$sway_dir/config" <<EOF
-output HEADLESS-1 mode --custom ${screen_w}x${screen_h}@60Hz position 0 0
+$outputs
 xwayland enable
 exec sh -c 'xhost +si:localuser:root >/dev/null && echo \$DISPLAY > $sway_dir/display'
 EOF
   chown "$sway_user" "$sway_dir/config"
   runuser -u "$sway_user" -- env -i PATH="$PATH" XDG_RUNTIME_DIR="$sway_dir" \
     SWAYSOCK="$sway_dir/sway.sock" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_HEADLESS_OUTPUTS=${#monitors[@]} \
     WLR_RENDERER=pixman sway -c "$sway_dir/config" >"$work/sway.log" 2>&1 &
   sway_pid=$!
   wait_until 30 test -s "$sway_dir/display" || fail "sway did not start: $(tail -5 "$work/sway.log")"
@@ -101,14 +149,40 @@ EOF
   wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "Xwayland ($DISPLAY) did not answer"
   # wtype loads a keymap per call: a first call naming every key the test sends, in the order
   # the later calls use (hold, below), so that they all meet the same map.
-  as_sway wtype -p Escape -p Right -p Left >/dev/null 2>&1 || true
+  local key words=()
+  for key in "${wtype_keys[@]}"; do words+=(-p "$key"); done
+  as_sway wtype "${words[@]}" >/dev/null 2>&1 || true
+}
+
+# Two monitors on one X screen: Xephyr's two screens joined by Xinerama, shown on a private
+# Xvfb large enough for both.
+start_heads() {
+  start_xvfb 3840x1200x24
+  rm -f "$work/nested"
+  Xephyr -displayfd 6 +xinerama -screen 1920x1080 -screen 1920x1080 -nolisten tcp -noreset \
+    6>"$work/nested" 2>"$work/xephyr.err" &
+  nested_pid=$!
+  wait_until 30 test -s "$work/nested" || fail "Xephyr did not start: $(tail -5 "$work/xephyr.err")"
+  DISPLAY=":$(head -n1 "$work/nested")"
+  wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "Xephyr ($DISPLAY) did not answer"
+  echo "# $(xdpyinfo -ext XINERAMA | grep -c 'head #') Xinerama heads: $(xdpyinfo -ext XINERAMA |
+    awk '/head #/ { printf "%s ", $3 $4 $5 }')"
 }
 
 start_display() {
-  if [[ $kind == sway ]]; then
+  if [[ -n $on_sway ]]; then
     start_sway
   else
-    start_xvfb "${size}x16"
+    if [[ $kind == heads ]]; then
+      start_heads
+    else
+      start_xvfb "${size}x16"
+    fi
+    if [[ $wm == nomap ]]; then
+      "$(dirname "$X_SHOT")/never_map_wm" >"$work/wm.log" 2>&1 &
+      wm_pid=$!
+      wait_until 30 grep -q ready "$work/wm.log" || fail "the window manager did not start: $(cat "$work/wm.log")"
+    fi
     if [[ $wm == openbox ]]; then
       # openbox names itself on the root window early in its start and takes windows in only
       # once it is done; its start-up command runs then, and only then does the game start.
@@ -125,7 +199,7 @@ wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window 
 # The whole screen as a binary PPM, by the compositor's own screenshot on sway.
 screen_shot() {
   local file="$work/screen-$1.ppm"
-  if [[ $kind == sway ]]; then
+  if [[ -n $on_sway ]]; then
     as_sway grim -t ppm "$file" 2>/dev/null || return 1
   else
     "$X_SHOT" "$file" || return 1
@@ -144,11 +218,49 @@ picture_shot() {
 
 # ---- what the picture says ----------------------------------------------------------------
 
+# The game's window as the X server places it, "WxH+X+Y", into window_at; where its picture
+# must then be, into area_x, area_y, area_w and area_h.
+locate_picture() {
+  local window
+  window=$(game_window)
+  [[ -n $window ]] || { seen="no starshoal window"; return 1; }
+  window_at=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+    /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { printf "%sx%s+%s+%s", w, h, x, y }')
+  local w=${window_at%%x*} rest=${window_at#*x}
+  local h=${rest%%+*} place=${rest#*+}
+  [[ -n $w && $w -gt 0 && $h -gt 0 ]] || { seen="no geometry for the window"; return 1; }
+  fit_picture "$w" "$h"
+  area_x=$((area_x + ${place%+*}))
+  area_y=$((area_y + ${place#*+}))
+}
+
 picture_up() {
   local pic
   game_running || { seen="the game had ended"; return 1; }
+  locate_picture || return 1
   pic=$(picture_shot up) || { seen="no screen shot"; return 1; }
   read_status "$pic"
+}
+
+# The window is WANTED ("WxH+X+Y", or "monitor" for any one of them) and its picture reads as
+# the game's frame there: status line, "Shields" at its right edge.
+picture_in_window() {
+  local pic shields
+  game_running || { seen="the game had ended"; return 1; }
+  locate_picture || return 1
+  if [[ $1 == monitor ]]; then
+    [[ " ${monitors[*]} " == *" $window_at "* ]] || { seen="the window at $window_at"; return 1; }
+  elif [[ $1 == smaller ]]; then
+    [[ " ${monitors[*]} " != *" $window_at "* ]] || { seen="the window at $window_at"; return 1; }
+  else
+    [[ $window_at == "$1" ]] || { seen="the window at $window_at"; return 1; }
+  fi
+  pic=$(picture_shot window) || { seen="no screen shot"; return 1; }
+  read_status "$pic" || { seen="the window at $window_at, $seen"; return 1; }
+  shields=$("$PROBE" text "$pic" 580 20 7)
+  seen="the window at $window_at, the picture's \"Shields\" reads \"$shields\""
+  [[ $shields == "Shields" ]]
 }
 
 ship_x_on() {
@@ -187,13 +299,15 @@ status_still() {
 # wtype sends each call's keys with a keymap of its own, numbered in the order the call names
 # them, and the X side may still read a call's keys by the last call's map: every call names
 # the test's three keys in one order (a key not pressed is only released) after a pause.
+# The keys the test sends, in the one order every wtype call names them.
+wtype_keys=(Escape Right Left F11 Alt_L Return)
 hold() {
-  if [[ $kind == x11 ]]; then
+  if [[ -z $on_sway ]]; then
     hold_key "$1" "$2"
     return
   fi
   local key words=()
-  for key in Escape Right Left; do
+  for key in "${wtype_keys[@]}"; do
     if [[ $key == "$1" ]]; then words+=(-P "$key" -s "$(awk -v s="$2" 'BEGIN { print int(s * 1000) }')" -p "$key"); else words+=(-p "$key"); fi
   done
   as_sway wtype -s 400 "${words[@]}"
@@ -203,7 +317,7 @@ game_window() { xdotool search --name '^starshoal$' 2>/dev/null | head -n1; }
 
 # The window that has the focus now, in words.
 focus_on() {
-  if [[ $kind == sway ]]; then
+  if [[ -n $on_sway ]]; then
     as_sway swaymsg -t get_tree | python3 -c '
 import json, sys
 def walk(n):
@@ -228,7 +342,7 @@ focus_is() {
 focus_away() {
   xmessage -name away -title away -geometry -0-0 "away from the game" &
   other_pid=$!
-  if [[ $kind == sway ]]; then
+  if [[ -n $on_sway ]]; then
     wait_until 30 sway_has_window away || fail "the message window never showed on sway"
     as_sway swaymsg '[title="away"] focus' >/dev/null
   else
@@ -240,7 +354,7 @@ focus_away() {
 }
 
 focus_back() {
-  if [[ $kind == sway ]]; then
+  if [[ -n $on_sway ]]; then
     as_sway swaymsg '[class="org.starshoal.starshoal"] focus' >/dev/null
   else
     xdotool windowactivate "$(game_window)" 2>/dev/null
@@ -272,8 +386,8 @@ quiet_sound
 # No rock in the sky: the steps below take a busy machine minutes at the largest screens, and
 # the ship must still be whole where it started when the steering step comes.
 quiet_sky
-echo "# bed: $kind ${screen_w}x${screen_h}, window manager: $wm, X display $DISPLAY"
-[[ $kind == sway ]] && echo "# $(as_sway sway --version 2>/dev/null), Xwayland root depth $(xdpyinfo | awk '/depth of root window/ { print $5; exit }')"
+echo "# bed: $kind ${screen_w}x${screen_h}, monitors ${monitors[*]}, window manager: $wm, X display $DISPLAY"
+[[ -n $on_sway ]] && echo "# $(as_sway sway --version 2>/dev/null), Xwayland root depth $(xdpyinfo | awk '/depth of root window/ { print $5; exit }')"
 
 # What the desktop shows of the game, for a failure's message.
 desktop_state() {
@@ -285,6 +399,20 @@ desktop_state() {
 }
 
 start_game "$data_dir"
+
+if [[ $wm == nomap ]]; then
+  echo "# a window manager that never maps the window: one line, status 1"
+  wait_game_exit 60
+  lines=$(wc -l <"$work/game.err")
+  echo "#   the game ended after $exit_ms ms with status $game_status: $(cat "$work/game.err")"
+  [[ $game_status == 1 ]] || fail "the game ended with status $game_status"
+  ((lines == 1)) && grep -q "did not show the game's window" "$work/game.err" ||
+    fail "the game did not say in one line that its window was never shown"
+  ((exit_ms <= 20000 * patience)) || fail "the game took $exit_ms ms to give up on its window"
+  echo "e2e desktop $BED: all checks passed"
+  exit 0
+fi
+
 wait_until 60 picture_up ||
   fail "the game's picture did not come up within 60 s (last seen: $seen; $(desktop_state))"
 window=$(game_window)
@@ -299,18 +427,30 @@ echo "# found: $class; $state"
 echo "# found: picture expected at ${area_w}x${area_h}+${area_x}+${area_y}," \
   "aspect $(awk -v w=$area_w -v h=$area_h 'BEGIN { printf "%.4f (4:3 is 1.3333)", w / h }')," \
   "status \"$seen\""
-if [[ $kind == sway ]]; then
+if [[ -n $on_sway ]]; then
   node=$(sway_game_node)
   echo "# found: sway tree node: ${node:-none}"
-  [[ $node == "starshoal org.starshoal.starshoal 1 ${screen_w}x${screen_h}" ]] ||
+  [[ $node == "starshoal org.starshoal.starshoal 1 ${window_at%%+*}" ]] ||
     fail "the compositor's tree does not hold the game's full-screen window (node: ${node:-none})"
 fi
 
 wanted_class='WM_CLASS(STRING) = "starshoal", "org.starshoal.starshoal"'
 [[ $class == "$wanted_class" ]] || fail "the window's class is $class"
 [[ $state == *_NET_WM_STATE_FULLSCREEN* ]] || fail "the window is not in the full-screen state: $state"
-[[ $geometry == "${screen_w}x${screen_h}+0+0 IsViewable override-redirect:no" ]] ||
-  fail "the window that shows is $geometry, not a managed ${screen_w}x${screen_h} window over the screen"
+# Without a window manager the game picks the first monitor; with one, the window manager does.
+if [[ $wm == none ]]; then
+  [[ $geometry == "${monitors[0]} IsViewable override-redirect:no" ]] ||
+    fail "the window that shows is $geometry, not a managed window over the monitor ${monitors[0]}"
+else
+  [[ " ${monitors[*]} " == *" ${geometry%% *} "* && $geometry == *" IsViewable override-redirect:no" ]] ||
+    fail "the window that shows is $geometry, not a managed window over one of ${monitors[*]}"
+fi
+monitor_w=${window_at%%x*}
+monitor_h=${window_at#*x}
+monitor_h=${monitor_h%%+*}
+monitor_place=${window_at#*+}
+monitor_x=${monitor_place%+*}
+monitor_y=${monitor_place#*+}
 
 echo "# the picture: the game's frame in the middle, black either side"
 picture=$(picture_shot frame) || fail "no screen shot"
@@ -319,24 +459,155 @@ read_status "$picture" || fail "the picture does not read back as the game's fra
 shields=$("$PROBE" text "$picture" 580 20 7)
 [[ $shields == "Shields" ]] || fail "the picture's right edge is off: \"Shields\" reads \"$shields\""
 wait_for 60 "the ship at its start place (300, 400) in the picture" ship_at_start
-if ((area_x > 0)); then
-  left=$("$PROBE" count "$last_screen" 0 0 $((area_x - 1)) $((screen_h - 1)) 0 0 0)
-  right=$("$PROBE" count "$last_screen" $((area_x + area_w)) 0 $((screen_w - 1)) $((screen_h - 1)) 0 0 0)
+if ((area_x > monitor_x)); then
+  left=$("$PROBE" count "$last_screen" "$monitor_x" "$monitor_y" $((area_x - 1)) \
+    $((monitor_y + monitor_h - 1)) 0 0 0)
+  right=$("$PROBE" count "$last_screen" $((area_x + area_w)) "$monitor_y" \
+    $((monitor_x + monitor_w - 1)) $((monitor_y + monitor_h - 1)) 0 0 0)
   black=$((left + right))
-  ((black == (screen_w - area_w) * screen_h)) || fail "the screen beside the picture is not all black ($black pixels)"
+  ((black == (monitor_w - area_w) * monitor_h)) ||
+    fail "the monitor beside the picture is not all black ($black pixels)"
 fi
 # The picture's edges are where the frame's are: its right edge cuts "Shields:" in its colon.
 edge_white=$("$PROBE" count "$last_screen" $((area_x + area_w - 1)) $area_y $((area_x + area_w - 1)) \
   $((area_y + area_h - 1)) 255 255 255)
 echo "# found: white pixels on the picture's last column: $edge_white"
 
-if [[ $kind == x11 ]]; then
+# A key, with Alt if asked (press [alt] KEY), held a moment as a zero-length tap is missed by
+# the game's key state: through the compositor on sway, as a keyboard's keys go, by XTEST on
+# X11.
+press() {
+  local key=${*: -1}
+  if [[ -n $on_sway ]]; then
+    # Alt as the key a keyboard has, not as a modifier flag: the game reads the key. Every
+    # key is named in the one order, the others released only, for the keymap's sake.
+    local words=() other
+    for other in "${wtype_keys[@]}"; do
+      if [[ $other == "$key" ]]; then
+        words+=(-P "$key" -s 150 -p "$key")
+      elif [[ $other == Alt_L && $# -gt 1 ]]; then
+        words+=(-P Alt_L)
+      else
+        words+=(-p "$other")
+      fi
+    done
+    [[ $# -gt 1 ]] && words+=(-p Alt_L)
+    as_sway wtype -s 400 "${words[@]}"
+    return
+  fi
+  [[ $# -gt 1 ]] && xdotool keydown alt
+  xdotool keydown "$key"
+  sleep 0.15
+  xdotool keyup "$key"
+  [[ $# -gt 1 ]] && xdotool keyup alt
+}
+
+# Full screen is a window over a whole monitor (with no window manager nobody changes the
+# window's state, so the state alone does not tell).
+full_screen_now() { locate_picture && [[ " ${monitors[*]} " == *" $window_at "* ]]; }
+
+# switch_screen KEYS...: the keys that switch between full screen and a window, pressed again
+# while the window stays as it was (a key that lands before the X server has moved the focus
+# to the game after a change goes to no one); then waits for the picture in the new window.
+switch_screen() {
+  local was tries
+  full_screen_now && was=full || was=window
+  for tries in 1 2 3 4 5; do
+    press "$@"
+    echo "#   pressed $* (try $tries): the window at ${window_at:-?}, focus on \"$(focus_on)\", state $(xprop -id "$(game_window)" _NET_WM_STATE 2>/dev/null | cut -d= -f2)"
+    if [[ $was == full ]]; then
+      wait_until 10 picture_in_window smaller && return 0
+      full_screen_now || break
+    else
+      wait_until 10 picture_in_window monitor && return 0
+      full_screen_now && break
+    fi
+  done
+  if [[ $was == full ]]; then
+    wait_for 60 "a window smaller than the monitor, its picture whole" picture_in_window smaller
+  else
+    wait_for 60 "the picture whole, full screen again" picture_in_window monitor
+  fi
+}
+
+# The other monitor, "WxH+X+Y", and the name sway gives it.
+other_monitor() {
+  local i
+  for i in "${!monitors[@]}"; do
+    [[ ${monitors[i]} == "$window_at" ]] && continue
+    other_at=${monitors[i]}
+    other_name=HEADLESS-$((i + 1))
+    return 0
+  done
+  return 1
+}
+
+if [[ -n $several && -n $on_sway ]]; then
+  other_monitor || fail "no other monitor than $window_at"
+  echo "# the window moved to the other monitor, $other_name at $other_at"
+  from_ms=$(now_ms)
+  as_sway swaymsg "[class=\"org.starshoal.starshoal\"] move container to output $other_name" >/dev/null
+  wait_for 60 "the picture whole on $other_name" picture_in_window "$other_at"
+  echo "#   the picture whole there $(($(now_ms) - from_ms)) ms after the move"
+  for mode in 2880x1620 1280x720; do
+    echo "# $other_name's mode changed to $mode"
+    from_ms=$(now_ms)
+    as_sway swaymsg -- output "$other_name" mode --custom "$mode@60Hz" >/dev/null
+    monitors[${other_name#HEADLESS-} - 1]=$mode+${other_at#*+}
+    wait_for 60 "the picture whole on $other_name at $mode" picture_in_window "$mode+${other_at#*+}"
+    echo "#   the picture whole there, ${area_w}x${area_h}, $(($(now_ms) - from_ms)) ms after the change"
+  done
+elif [[ -n $several ]]; then
+  other_monitor || fail "no other monitor than $window_at"
+  echo "# the window, out of full screen and moved to the other monitor, full screen there"
+  switch_screen F11
+  other_x=${other_at#*+}
+  xdotool windowmove "$(game_window)" $((${other_x%+*} + 200)) 100
+  xdotool windowactivate "$(game_window)" 2>/dev/null
+  switch_screen F11
+  wait_for 60 "the picture whole on the other monitor, $other_at" picture_in_window "$other_at"
+fi
+
+if [[ -n $window_mode ]]; then
+  echo "# F11: a window the picture fits"
+  # Keys go where the focus is; a window moved to another output may have left it behind.
+  focus_back
+  switch_screen F11
+  echo "#   the window at $window_at, the picture ${area_w}x${area_h}+${area_x}+${area_y}"
+  if [[ -z $on_sway ]]; then
+    [[ ${window_at%%+*} == 1280x960 ]] || fail "the window is $window_at, not 1280x960"
+    xdotool windowsize "$(game_window)" 1000 700
+  else
+    # sway tiles a window: floating, it takes the size asked for.
+    as_sway swaymsg '[class="org.starshoal.starshoal"] floating enable, resize set 1000 700' >/dev/null
+  fi
+  # sway counts its border and title bar in the size asked for: the window inside is a little
+  # smaller than 1000x700 there.
+  resized() {
+    picture_in_window smaller || return 1
+    local w=${window_at%%x*} h=${window_at#*x}
+    h=${h%%+*}
+    ((w <= 1000 && h <= 700 && w >= 950 && h >= 650)) || return 1
+    [[ -n $on_sway ]] || [[ ${window_at%%+*} == 1000x700 ]]
+  }
+  wait_for 60 "the picture whole in the window resized to 1000x700" resized
+  echo "#   resized: the picture ${area_w}x${area_h}+${area_x}+${area_y}"
+  echo "# Alt+Enter: full screen again"
+  switch_screen alt Return
+  state=$(xprop -id "$(game_window)" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_FULLSCREEN* ]] || fail "back in full screen, the window's state is $state"
+  echo "#   full screen at $window_at, the picture ${area_w}x${area_h}"
+fi
+
+if [[ -z $on_sway ]]; then
   echo "# another client grabs keyboard and pointer while the game is in front"
   grabs=$("$GRAB_PROBE") || fail "another client's grab failed: $grabs"
   echo "#   $grabs"
 fi
 
-if [[ $wm != none ]]; then
+# (With two monitors the other window may open on the game's and cover it; one monitor shows
+# the same.)
+if [[ $wm != none && -z $several ]]; then
   echo "# another window takes the focus for 5 s: the world stands still"
   focus_away
   pic=$(picture_shot away) || fail "no screen shot"
@@ -354,11 +625,13 @@ if [[ $wm != none ]]; then
 fi
 
 echo "# the arrow key steers the ship"
+# A window moved to another output may have left the focus behind.
+[[ -n $several && -n $on_sway ]] && focus_back
 [[ -n ${E2E_KEEP_SHOTS:-} ]] && cp "$(screen_shot back)" "$E2E_KEEP_SHOTS/back.ppm"
 hold Right 1.5
 wait_until 60 ship_right_of 310 ||
   fail "the ship did not move right under the Right key (last seen: $seen; $(desktop_state)$(
-    [[ $kind == sway ]] && echo "; sway: $(sway_game_node)"))"
+    [[ -n $on_sway ]] && echo "; sway: $(sway_game_node)"))"
 hold Escape 0.2
 wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"

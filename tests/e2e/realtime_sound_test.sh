@@ -153,8 +153,17 @@ measure() {
 
 figure() { awk -v k="$2" '$1 == k { print $2; exit }' "$work/$1.figures"; }
 
+# The game's window resized as a desktop resizes it (a monitor's mode changed, a window
+# dragged): to a quarter of the screen and back to the whole, the picture following each.
+resize_window() {
+  local window w=${screen_size%x*} h=${screen_size#*x}
+  window=$(xdotool search --name '^starshoal$' 2>/dev/null | head -n1)
+  [[ $1 == quarter ]] && { w=$((w / 2)); h=$((h / 2)); }
+  [[ -n $window ]] && xdotool windowsize "$window" "$w" "$h"
+}
+
 # The game and the control side by side, each into a sink of its own. The game: music from
-# its start, Space held part of the time, the ship moved now and then. The control: sox
+# its start, Space held part of the time, the ship moved now and then, the window resized. The control: sox
 # playing two gliding tones, never silent, at about the music's level, through the same
 # ALSA to PipeWire path.
 play_side_by_side() {
@@ -183,10 +192,12 @@ play_side_by_side() {
       0 | 3) hold_key space 2.5 ;;
       1) hold_key Left 0.3 ;;
       4) hold_key Right 0.3 ;;
-      *) sleep 1.5 ;;
+      2) resize_window quarter && sleep 1.5 ;;
+      *) resize_window whole && sleep 1.5 ;;
     esac
     step=$((step + 1))
   done
+  resize_window whole
   local quit_at cpu fps
   quit_at=$(recorded_seconds "$game")
   cpu=$(awk -v t="$(cpu_ticks "$game_pid")" -v t0="$ticks0" -v hz="$(getconf CLK_TCK)" \
@@ -213,10 +224,17 @@ play_side_by_side() {
   measure "$control" "$first" "$last"
 }
 
-# The FPS readout of the status display, as a player reads it.
+# The FPS readout of the status display, as a player reads it, once the picture is whole on
+# the screen again.
 read_fps() {
-  picture_from "$(shot fps)" "$work/fps.ppm"
-  "$PROBE" text "$work/fps.ppm" 60 30 5 | tr -dc '0-9'
+  fps_read() {
+    picture_from "$(shot fps)" "$work/fps.ppm"
+    fps=$("$PROBE" text "$work/fps.ppm" 60 30 5 | tr -dc '0-9')
+    seen="FPS readout \"$fps\""
+    [[ -n $fps ]]
+  }
+  wait_for 10 "the FPS readout on the whole screen" fps_read
+  echo "$fps"
 }
 
 # Each effect against the music around it, found in the recording by its shape.

@@ -1,0 +1,256 @@
+// window_picture: the game's own way to the window, which the library's screen, fixed at the
+// size the mode was set at, cannot follow. It talks to the X server on a connection of its
+// own, used by the main thread alone: it needs none of the library's X lock, which the
+// library's sound thread waits on, and none of the library's events, which the library's
+// thread reads and throws away before another reader could see them.
+#include "shell/window_picture.h"
+
+#include <xalleg.h>
+// After xalleg.h, which brings Xlib in.
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "render/scale.h"
+
+// The game's own connection, the drawing window's visual and depth and a context to draw with.
+static Display* own = nullptr;
+static Visual* visual = nullptr;
+static int depth = 0;
+static GC context = nullptr;
+
+// The size the desktop last gave the game's window, and whether what it shows is out of date
+// (set by the library's thread too, on an expose it sees).
+static std::atomic<int> window_w{0};
+static std::atomic<int> window_h{0};
+static std::atomic<bool> stale{true};
+// The library's redrawer, given back when the game lets the window go.
+static void (*library_redrawer)(int, int, int, int) = nullptr;
+
+// The window's pixel for each 16-bit colour of the picture.
+static std::vector<uint32_t> pixel_of;
+
+// The image the picture is stretched into: the size of the picture's area in the window.
+static XImage* image = nullptr;
+static XShmSegmentInfo shm_segment = {};
+static bool image_in_shm = false;
+static PictureArea image_area = {0, 0, 0, 0};
+static std::vector<int> source_columns;
+
+// The desktop resizes the managed window; the drawing window inside it, which the library
+// never resizes, is made to cover it again.
+static void NoteWindowSize(int w, int h) {
+  if (w == window_w.load() && h == window_h.load()) return;
+  XResizeWindow(own, _xwin.window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  window_w.store(w);
+  window_h.store(h);
+  stale.store(true);
+}
+
+// What the library would redraw from its own screen is the game's to send: the X server has
+// already cleared the exposed part to the window's black.
+static void OnExposed(int, int, int, int) { stale.store(true); }
+
+// As the library converts its 16-bit screen for the window's visual, component by component.
+static bool MakePixelTable() {
+  pixel_of.resize(1 << 16);
+  if (_xwin.matching_formats) {
+    for (uint32_t colour = 0; colour < pixel_of.size(); colour++) pixel_of[colour] = colour;
+    return true;
+  }
+  if (!_xwin.visual_is_truecolor) return false;
+  for (uint32_t colour = 0; colour < pixel_of.size(); colour++) {
+    pixel_of[colour] =
+        static_cast<uint32_t>(_xwin.rmap[(colour >> 11) & 0x1F] | _xwin.gmap[(colour >> 5) & 0x3F] |
+                              _xwin.bmap[colour & 0x1F]);
+  }
+  return true;
+}
+
+static void FreeImage() {
+  if (image == nullptr) return;
+  if (image_in_shm) {
+    XShmDetach(own, &shm_segment);
+    XDestroyImage(image);
+    shmdt(shm_segment.shmaddr);
+  } else {
+    XDestroyImage(image);  // frees the data too
+  }
+  image = nullptr;
+}
+
+// Set by an X error while the server attaches the shared memory.
+static bool attach_refused = false;
+static int OnAttachError(Display*, XErrorEvent*) {
+  attach_refused = true;
+  return 0;
+}
+
+// Hands the segment to the server, read only. A server that runs as another user (Xwayland
+// under a compositor of its own) reads it by the segment's read permission for others, and
+// one that may not at all refuses with an X error, which must not end the game.
+static bool AttachToServer(Display* display) {
+  attach_refused = false;
+  XErrorHandler before = XSetErrorHandler(OnAttachError);
+  const bool attached = XShmAttach(display, &shm_segment) != 0;
+  XSync(display, False);
+  XSetErrorHandler(before);
+  return attached && !attach_refused;
+}
+
+// An image of the given size in the window's format, in memory shared with the server where
+// the library uses that too.
+static bool MakeImage(int w, int h) {
+  FreeImage();
+  Display* display = own;
+  image_in_shm = false;
+  if (_xwin.use_shm) {
+    image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
+                            &shm_segment, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (image != nullptr) {
+      shm_segment.shmid =
+          shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * h, IPC_CREAT | 0644);
+      void* memory = shm_segment.shmid < 0 ? reinterpret_cast<void*>(-1)
+                                           : shmat(shm_segment.shmid, nullptr, 0);
+      if (memory != reinterpret_cast<void*>(-1)) {
+        shm_segment.shmaddr = image->data = static_cast<char*>(memory);
+        shm_segment.readOnly = True;
+        image_in_shm = AttachToServer(display);
+      }
+      // Marked for removal now, the segment goes with the last detach, even after a crash.
+      if (shm_segment.shmid >= 0) shmctl(shm_segment.shmid, IPC_RMID, nullptr);
+      if (!image_in_shm) {
+        if (memory != reinterpret_cast<void*>(-1)) shmdt(memory);
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+      }
+    }
+  }
+  if (image == nullptr) {
+    image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                         static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+    if (image == nullptr) return false;
+    image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * h));
+    if (image->data == nullptr) {
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The picture stretched and converted in one pass: each image row from its source row under
+// its centre, a source row that covers several image rows converted once and copied after.
+static void FillImage(BITMAP* picture) {
+  const int w = image->width;
+  const int h = image->height;
+  const size_t row_bytes = static_cast<size_t>(image->bytes_per_line);
+  int previous_row = -1;
+  for (int y = 0; y < h; y++) {
+    char* target = image->data + y * row_bytes;
+    const int row = NearestSource(y, h, picture->h);
+    if (row == previous_row) {
+      std::memcpy(target, target - row_bytes, row_bytes);
+      continue;
+    }
+    previous_row = row;
+    const auto* source = reinterpret_cast<const uint16_t*>(picture->line[row]);
+    if (image->bits_per_pixel == 32) {
+      auto* pixels = reinterpret_cast<uint32_t*>(target);
+      for (int x = 0; x < w; x++) pixels[x] = pixel_of[source[source_columns[x]]];
+    } else if (image->bits_per_pixel == 16) {
+      auto* pixels = reinterpret_cast<uint16_t*>(target);
+      for (int x = 0; x < w; x++) {
+        pixels[x] = static_cast<uint16_t>(pixel_of[source[source_columns[x]]]);
+      }
+    } else {
+      for (int x = 0; x < w; x++) XPutPixel(image, x, y, pixel_of[source[source_columns[x]]]);
+    }
+  }
+}
+
+bool StartWindowPicture() {
+  if (!MakePixelTable()) return false;
+  XLOCK();
+  own = XOpenDisplay(XDisplayString(_xwin.display));
+  XUNLOCK();
+  if (own == nullptr) return false;
+  XSelectInput(own, _xwin.wm_window, StructureNotifyMask);
+  XSelectInput(own, _xwin.window, ExposureMask);
+  XWindowAttributes managed;
+  XWindowAttributes drawing;
+  XGetWindowAttributes(own, _xwin.wm_window, &managed);
+  XGetWindowAttributes(own, _xwin.window, &drawing);
+  visual = drawing.visual;
+  depth = drawing.depth;
+  context = XCreateGC(own, _xwin.window, 0, nullptr);
+  window_w.store(0);
+  NoteWindowSize(managed.width, managed.height);
+  XFlush(own);
+  XLOCK();
+  library_redrawer = _xwin_window_redrawer;
+  _xwin_window_redrawer = OnExposed;
+  XUNLOCK();
+  return true;
+}
+
+void SendWindowPicture(BITMAP* picture) {
+  const PictureArea area = FitPicture(window_w.load(), window_h.load());
+  if (area.w <= 0 || area.h <= 0) return;
+  if (image == nullptr || area.w != image_area.w || area.h != image_area.h) {
+    if (!MakeImage(area.w, area.h)) return;
+    source_columns.resize(area.w);
+    for (int x = 0; x < area.w; x++) source_columns[x] = NearestSource(x, area.w, picture->w);
+  }
+  image_area = area;
+  FillImage(picture);
+  const auto w = static_cast<unsigned>(area.w);
+  const auto h = static_cast<unsigned>(area.h);
+  if (image_in_shm) {
+    XShmPutImage(own, _xwin.window, context, image, 0, 0, area.x, area.y, w, h, False);
+    // The image is filled again for the next frame: the server must be done reading it.
+    XSync(own, False);
+  } else {
+    XPutImage(own, _xwin.window, context, image, 0, 0, area.x, area.y, w, h);
+    XFlush(own);
+  }
+}
+
+bool WindowPictureStale() {
+  if (own != nullptr) {
+    while (XPending(own) > 0) {
+      XEvent event;
+      XNextEvent(own, &event);
+      if (event.type == ConfigureNotify && event.xconfigure.window == _xwin.wm_window) {
+        NoteWindowSize(event.xconfigure.width, event.xconfigure.height);
+      } else if (event.type == Expose) {
+        stale.store(true);
+      }
+    }
+  }
+  return stale.exchange(false);
+}
+
+void WindowSize(int* w, int* h) {
+  *w = window_w.load();
+  *h = window_h.load();
+}
+
+void StopWindowPicture() {
+  if (own == nullptr) return;
+  XLOCK();
+  if (library_redrawer != nullptr) _xwin_window_redrawer = library_redrawer;
+  XUNLOCK();
+  FreeImage();
+  XFreeGC(own, context);
+  XCloseDisplay(own);
+  own = nullptr;
+}
