@@ -67,13 +67,15 @@ printf '%-46s %s\n' "memory: peak resident, starshoal after 4 s" "$peak"
 
 # The game on larger screens, the picture scaled to them: its frame beside the floor of its
 # library calls, then the share of a core the game and the X server take as a player plays
-# (the span of play is the measurement, not a wait).
+# (the span of play is the measurement, not a wait). At 16 bits a pixel, the game's own
+# depth, and at 24, as players' desktops are, where every pixel sent is converted.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-for size in 640x480 1920x1080 3840x2160; do
+for screen in 640x480x16 1920x1080x16 3840x2160x16 640x480x24 1920x1080x24 3840x2160x24; do
+  size=${screen%x*}
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
-  start_xvfb "${size}x16"
-  echo "== The game on a ${size} screen"
+  start_xvfb "$screen"
+  echo "== The game on a ${size} screen, ${screen##*x}-bit"
   ./screen_bench game "$seconds" >"$work/game-$size.out" 2>"$work/game-$size.err" ||
     fail "screen_bench game on $size: $(cat "$work/game-$size.err")"
   grep '^x: ' "$work/game-$size.out"

@@ -200,10 +200,22 @@ struct Sampler {
   }
 };
 
+// On a desktop the game sends its picture itself (send_picture), not through a library copy
+// to the screen: each send is a frame presented too.
+void (*game_send_picture)(BITMAP*) = nullptr;
+void CountedSend(BITMAP* picture) {
+  game_send_picture(picture);
+  CountFrame(nullptr, screen, 0, 0);
+}
+
 int RunGame(int seconds) {
   after_blit = CountFrame;
   double started = Now();
   if (!StartUp()) return 1;
+  if (send_picture != nullptr) {
+    game_send_picture = send_picture;
+    send_picture = CountedSend;
+  }
   double started_up = Now();
   int ticks_waiting = game_time.load();
 

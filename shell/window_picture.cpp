@@ -33,13 +33,19 @@ static std::atomic<bool> stale{true};
 // The library's redrawer, given back when the game lets the window go.
 static void (*library_redrawer)(int, int, int, int) = nullptr;
 
-// The window's pixel for each 16-bit colour of the picture.
+// The window's pixel for each 16-bit colour of the picture; on a 16-bit screen of the
+// picture's own layout, each colour is its own pixel.
 static std::vector<uint32_t> pixel_of;
+static bool same_pixels = false;
 
 // The image the picture is stretched into: the size of the picture's area in the window.
 static XImage* image = nullptr;
 static XShmSegmentInfo shm_segment = {};
 static bool image_in_shm = false;
+// A shared image handed to the server whose completion has not been seen yet: the server may
+// still be reading it, so it is not filled again until then.
+static bool put_pending = false;
+static int completion_type = 0;
 static PictureArea image_area = {0, 0, 0, 0};
 static std::vector<int> source_columns;
 
@@ -60,7 +66,8 @@ static void OnExposed(int, int, int, int) { stale.store(true); }
 // As the library converts its 16-bit screen for the window's visual, component by component.
 static bool MakePixelTable() {
   pixel_of.resize(1 << 16);
-  if (_xwin.matching_formats) {
+  same_pixels = _xwin.matching_formats != 0;
+  if (same_pixels) {
     for (uint32_t colour = 0; colour < pixel_of.size(); colour++) pixel_of[colour] = colour;
     return true;
   }
@@ -73,8 +80,22 @@ static bool MakePixelTable() {
   return true;
 }
 
+static Bool IsCompletion(Display*, XEvent* event, XPointer) {
+  return event->type == completion_type ? True : False;
+}
+
+// Waits for the server to finish reading the shared image (at a tick's pace it finished long
+// ago, and the event is already there).
+static void AwaitPut() {
+  if (!put_pending) return;
+  XEvent event;
+  XIfEvent(own, &event, IsCompletion, nullptr);
+  put_pending = false;
+}
+
 static void FreeImage() {
   if (image == nullptr) return;
+  AwaitPut();
   if (image_in_shm) {
     XShmDetach(own, &shm_segment);
     XDestroyImage(image);
@@ -147,12 +168,30 @@ static bool MakeImage(int w, int h) {
   return true;
 }
 
+// One source row in the window's pixels, 32 bits a pixel: converted once, before it is
+// stretched, so the stretch reads a small row rather than the large table for every pixel.
+static std::vector<uint32_t> converted_row;
+
+// Writes image row `y` from the converted source row, stretched by the column map.
+template <typename Pixel>
+static void StretchRow(char* target, int w) {
+  auto* pixels = reinterpret_cast<Pixel*>(target);
+  const uint32_t* row = converted_row.data();
+  const int* columns = source_columns.data();
+  if (static_cast<size_t>(w) == converted_row.size()) {
+    for (int x = 0; x < w; x++) pixels[x] = static_cast<Pixel>(row[x]);
+    return;
+  }
+  for (int x = 0; x < w; x++) pixels[x] = static_cast<Pixel>(row[columns[x]]);
+}
+
 // The picture stretched and converted in one pass: each image row from its source row under
 // its centre, a source row that covers several image rows converted once and copied after.
 static void FillImage(BITMAP* picture) {
   const int w = image->width;
   const int h = image->height;
   const size_t row_bytes = static_cast<size_t>(image->bytes_per_line);
+  converted_row.resize(picture->w);
   int previous_row = -1;
   for (int y = 0; y < h; y++) {
     char* target = image->data + y * row_bytes;
@@ -163,16 +202,22 @@ static void FillImage(BITMAP* picture) {
     }
     previous_row = row;
     const auto* source = reinterpret_cast<const uint16_t*>(picture->line[row]);
-    if (image->bits_per_pixel == 32) {
-      auto* pixels = reinterpret_cast<uint32_t*>(target);
-      for (int x = 0; x < w; x++) pixels[x] = pixel_of[source[source_columns[x]]];
-    } else if (image->bits_per_pixel == 16) {
+    if (same_pixels && image->bits_per_pixel == 16) {
       auto* pixels = reinterpret_cast<uint16_t*>(target);
-      for (int x = 0; x < w; x++) {
-        pixels[x] = static_cast<uint16_t>(pixel_of[source[source_columns[x]]]);
+      if (w == picture->w) {
+        std::memcpy(pixels, source, static_cast<size_t>(w) * sizeof(uint16_t));
+      } else {
+        for (int x = 0; x < w; x++) pixels[x] = source[source_columns[x]];
       }
+      continue;
+    }
+    for (int x = 0; x < picture->w; x++) converted_row[x] = pixel_of[source[x]];
+    if (image->bits_per_pixel == 32) {
+      StretchRow<uint32_t>(target, w);
+    } else if (image->bits_per_pixel == 16) {
+      StretchRow<uint16_t>(target, w);
     } else {
-      for (int x = 0; x < w; x++) XPutPixel(image, x, y, pixel_of[source[source_columns[x]]]);
+      for (int x = 0; x < w; x++) XPutPixel(image, x, y, converted_row[source_columns[x]]);
     }
   }
 }
@@ -183,6 +228,7 @@ bool StartWindowPicture() {
   own = XOpenDisplay(XDisplayString(_xwin.display));
   XUNLOCK();
   if (own == nullptr) return false;
+  completion_type = XShmGetEventBase(own) + ShmCompletion;
   XSelectInput(own, _xwin.wm_window, StructureNotifyMask);
   XSelectInput(own, _xwin.window, ExposureMask);
   XWindowAttributes managed;
@@ -211,13 +257,14 @@ void SendWindowPicture(BITMAP* picture) {
     for (int x = 0; x < area.w; x++) source_columns[x] = NearestSource(x, area.w, picture->w);
   }
   image_area = area;
+  AwaitPut();
   FillImage(picture);
   const auto w = static_cast<unsigned>(area.w);
   const auto h = static_cast<unsigned>(area.h);
   if (image_in_shm) {
-    XShmPutImage(own, _xwin.window, context, image, 0, 0, area.x, area.y, w, h, False);
-    // The image is filled again for the next frame: the server must be done reading it.
-    XSync(own, False);
+    XShmPutImage(own, _xwin.window, context, image, 0, 0, area.x, area.y, w, h, True);
+    XFlush(own);
+    put_pending = true;
   } else {
     XPutImage(own, _xwin.window, context, image, 0, 0, area.x, area.y, w, h);
     XFlush(own);
@@ -233,6 +280,8 @@ bool WindowPictureStale() {
         NoteWindowSize(event.xconfigure.width, event.xconfigure.height);
       } else if (event.type == Expose) {
         stale.store(true);
+      } else if (event.type == completion_type) {
+        put_pending = false;
       }
     }
   }
