@@ -53,7 +53,7 @@ for ((run = 1; run <= runs; run++)); do
     continue
   fi
   echo "run $run: RED in $((SECONDS - start)) s ($summary)"
-  failed=$(sed -n 's/^ *[0-9]* - \([^ ]*\) (.*/\1/p' "$logs/run-$run.txt")
+  failed=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*/\1/p' "$logs/run-$run.txt")
   for name in $failed; do
     echo "   $name:"
     last_words "$logs/run-$run.log" "$name"

@@ -15,6 +15,7 @@ beat_ms=1500  # one unit of distance every 100 ticks of 15 ms
 
 start_xvfb
 quiet_sound
+own_session=yes
 start_game "$data_dir"
 wait_for 30 "the game's screen coming up" screen_is_up
 echo "# bed: Xvfb 640x480x16, no window manager; game $game_pid"
@@ -31,6 +32,7 @@ stopped_frame=$last
 before_distance=$distance
 before_bar=$bar
 sleep 30  # the stop itself: input, not a wait
+game_running || fail "the game went away while it was stopped: $(game_end_status)"
 kill -CONT "$game_pid"
 new_frame() {
   status_now resumed || return 1

@@ -134,15 +134,28 @@ quiet_sky() {
 
 # Starts the game in the given folder, stderr kept for failure messages. A preloaded library
 # comes before the sanitizer's runtime, which must be told that is fine.
+# With `own_session` set, the game starts in a session of its own (setsid, which does not fork
+# here): a test that stops the game must not have the kernel continue it and hang it up, as it
+# does to the stopped members of a process group that is left orphaned.
+own_session=""
 start_game() {
+  local session=()
+  [[ -n $own_session ]] && session=(setsid)
   if [[ -n $preloads ]]; then
     (cd "$1" && LD_PRELOAD=$preloads \
-      ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 exec "$GAME") \
+      ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 exec "${session[@]}" "$GAME") \
       2>"$work/game.err" &
   else
-    (cd "$1" && exec "$GAME") 2>"$work/game.err" &
+    (cd "$1" && exec "${session[@]}" "$GAME") 2>"$work/game.err" &
   fi
   game_pid=$!
+}
+
+# Why the game is gone, for a failure's message: its status, or the signal that ended it.
+game_end_status() {
+  local status=0
+  wait "$game_pid" 2>/dev/null || status=$?
+  if ((status > 128)); then echo "ended by signal $((status - 128))"; else echo "exited with status $status"; fi
 }
 
 game_running() { kill -0 "$game_pid" 2>/dev/null; }
