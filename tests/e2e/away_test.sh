@@ -96,15 +96,23 @@ fps_after=$("$PROBE" text "$last" 20 30 10)
 echo "#   first frame after it reads \"$fps_after\" (the loop drew nothing while held up)"
 [[ $fps_after =~ FPS:\ ([0-9]+) ]] && ((BASH_REMATCH[1] < 200)) ||
   fail "the frame rate read \"$fps_after\" after the hold-up: the loop was not held up"
-# Two beats later than the first edge at least, so the catch-up is behind it.
-next_edge $((first_distance + 3))
-steps=$((distance_at - first_distance))
-elapsed=$((edge_ms - first_edge))
-off=$((elapsed - steps * beat_ms))
-echo "#   $steps steps of distance in $elapsed ms (an edge $edge_width ms wide):" \
-  "$off ms off the 1.5 s beat"
+# Two beats later than the first edge at least, so the catch-up is behind it. Ticks lost or
+# added move every edge after the hold-up by the same amount; a picture that a busy machine
+# shows late moves one edge only: the measure is taken again at the next edges (up to three
+# more) before the beat is judged lost.
+offs=()
+for look in 1 2 3 4; do
+  next_edge $((first_distance + 2 + look))
+  steps=$((distance_at - first_distance))
+  elapsed=$((edge_ms - first_edge))
+  off=$((elapsed - steps * beat_ms))
+  offs+=("$off")
+  echo "#   $steps steps of distance in $elapsed ms (an edge $edge_width ms wide):" \
+    "$off ms off the 1.5 s beat"
+  ((off > -beat_ms / 4 && off < beat_ms / 4)) && break
+done
 ((off > -beat_ms / 4 && off < beat_ms / 4)) ||
-  fail "the distance left its beat by $off ms over the hold-up: ticks were lost or added"
+  fail "the distance left its beat over the hold-up, at every edge after it (${offs[*]} ms): ticks were lost or added"
 
 hold_key Escape 0.2
 wait_game_exit 30
