@@ -23,7 +23,8 @@ extern BITMAP* page2;
 extern BITMAP* page3;
 
 // Made by start-up for the back buffer's way to the screen: `scaled`, the picture at the
-// size it is shown at (null where the screen is the picture's size, which gets s itself),
+// size it is shown at (null where the screen is the picture's size, which gets s itself, and
+// where `send_picture` sends it),
 // and `shown`, a copy of the back buffer last presented (null: every frame is presented).
 extern BITMAP* scaled;
 extern BITMAP* shown;

@@ -110,7 +110,9 @@ static bool CreateSurfaces() {
   shown = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
   if (s == nullptr || shown == nullptr) return Fail("out of memory for the back buffer");
   ForgetPresentedFrame();
-  if (SCREEN_W != SCREEN_WIDTH || SCREEN_H != SCREEN_HEIGHT) {
+  // The game's own sending stretches straight into its image; only the library's screen needs
+  // the stretched picture as a bitmap of its own.
+  if (send_picture == nullptr && (SCREEN_W != SCREEN_WIDTH || SCREEN_H != SCREEN_HEIGHT)) {
     const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
     scaled = create_bitmap(area.w, area.h);
     if (scaled == nullptr) return Fail("out of memory for the scaled picture");
