@@ -12,7 +12,7 @@ seconds=${1:-5}
 
 "$root/tools/install-deps.sh" play
 missing=()
-for package in libbenchmark-dev xvfb; do
+for package in libbenchmark-dev xvfb xdotool x11-apps; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
@@ -67,9 +67,21 @@ printf '%-46s %s\n' "memory: peak resident, starshoal after 4 s" "$peak"
 
 # The game on larger screens, the picture scaled to them: its frame beside the floor of its
 # library calls, then the share of a core the game and the X server take as a player plays
-# (the span of play is the measurement, not a wait). At 16 bits a pixel, the game's own
-# depth, and at 24, as players' desktops are, where every pixel sent is converted.
+# (the span of play is the measurement, not a wait), and again with the game paused. At 16
+# bits a pixel, the game's own depth, and at 24, as players' desktops are, where every pixel
+# sent is converted.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds of processor time all of a process's threads have had: fine enough for the
+# small share of a paused game, where clock ticks of 10 ms are not.
+cpu_ns() {
+  local task sum=0 ns
+  for task in /proc/"$1"/task/*/schedstat; do
+    read -r ns _ <"$task" && sum=$((sum + ns))
+  done
+  echo "$sum"
+}
+share_of_core() { awk -v d="$1" -v s="$2" 'BEGIN { printf "%.2f %%", 100 * d / 1e9 / s }'; }
+screen_md5() { xwd -root -silent | md5sum; }
 for screen in 640x480x16 1920x1080x16 3840x2160x16 640x480x24 1920x1080x24 3840x2160x24; do
   size=${screen%x*}
   kill "$xvfb_pid" 2>/dev/null || true
@@ -87,12 +99,31 @@ for screen in 640x480x16 1920x1080x16 3840x2160x16 640x480x24 1920x1080x24 3840x
   sleep "$seconds"
   game1=$(cpu_ticks "$game_pid")
   xvfb1=$(cpu_ticks "$xvfb_pid")
-  kill -TERM "$game_pid"
-  wait "$game_pid" || true
-  game_pid=""
   hz=$(getconf CLK_TCK)
   printf '%-46s %s\n' "cpu: the game, share of a core" \
     "$(awk -v d=$((game1 - game0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')"
   printf '%-46s %s\n' "cpu: the X server, share of a core" \
     "$(awk -v d=$((xvfb1 - xvfb0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')"
+  # Paused with P: once the screen has stood still for a second, the same span measured.
+  xdotool key p
+  still=0
+  for _ in $(seq 20); do
+    before=$(screen_md5)
+    sleep 1
+    if [[ $(screen_md5) == "$before" ]]; then
+      still=1
+      break
+    fi
+  done
+  ((still)) || fail "the game on $size did not stand still after P"
+  game0=$(cpu_ns "$game_pid")
+  xvfb0=$(cpu_ns "$xvfb_pid")
+  sleep "$seconds"
+  game1=$(cpu_ns "$game_pid")
+  xvfb1=$(cpu_ns "$xvfb_pid")
+  printf '%-46s %s\n' "cpu: the game paused, share of a core" "$(share_of_core $((game1 - game0)) "$seconds")"
+  printf '%-46s %s\n' "cpu: the X server, the game paused" "$(share_of_core $((xvfb1 - xvfb0)) "$seconds")"
+  kill -TERM "$game_pid"
+  wait "$game_pid" || true
+  game_pid=""
 done

@@ -5,6 +5,7 @@
 
 CTicCmd pad_held;
 bool pad_pressed = false;
+bool pad_connected = false;
 CTicCmd ticcmd;
 
 bool AnyPressYet() { return keypressed() != 0 || pad_pressed; }

@@ -20,6 +20,9 @@ extern CTicCmd pad_held;
 // in the library's key buffer, which nothing reads.
 extern bool pad_pressed;
 
+// Whether a game pad was connected at the last reading, for saying how to use one.
+extern bool pad_connected;
+
 // This tick's intent, as SampleTicCmd last filled it.
 extern CTicCmd ticcmd;
 

@@ -4,7 +4,6 @@
 std::atomic<int> game_time{0};
 std::atomic<int> frame_count{0};
 std::atomic<int> FPS{0};
-std::atomic<bool> window_focused{true};
 int lasertimer = 0;
 int distancetimer = 0;
 int distance = 0;

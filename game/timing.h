@@ -8,10 +8,6 @@
 extern std::atomic<int> game_time;    // ticks produced and not yet simulated
 extern std::atomic<int> frame_count;  // frames drawn since fps_timer last ran
 extern std::atomic<int> FPS;          // frames drawn during the last whole second
-// True while the game's window has the keyboard focus; moved by the desktop's focus events
-// on the library's background thread. Starts true: with no window manager nothing takes the
-// focus away. While false the loop plays no tick (shell/away.h) and the frame says so.
-extern std::atomic<bool> window_focused;
 
 // Main thread only.
 extern int lasertimer;     // laser cool-down in ticks; a laser may leave only at 0

@@ -1,9 +1,12 @@
 // hud: the text readouts and the shield bar.
 #include "render/hud.h"
 
+#include "game/input.h"
 #include "game/lasers.h"
+#include "game/pause.h"
 #include "game/ship.h"
 #include "game/timing.h"
+#include "world/screen.h"
 #include "world/tables.h"
 
 constexpr int SHIELD_BAR_X = 580;
@@ -12,6 +15,8 @@ constexpr int SHIELD_BAR_BOTTOM = 38;
 constexpr int SHIELD_BAR_STEP = 5;  // pixels per shield
 constexpr int PAUSED_X = 296;       // "Paused" centred on the frame, under "Game Over"
 constexpr int PAUSED_Y = 236;
+constexpr int HELP_Y = 252;  // how to go on, under "Paused", a line a way to play
+constexpr int HELP_LINE = 12;
 
 // Text cells are opaque with colour 0 behind the glyphs, so readouts stay legible over
 // stars and the background.
@@ -46,7 +51,13 @@ void DrawStatus(BITMAP* target) {
   }
   // A player who sees the game on another screen while working elsewhere should know why
   // nothing moves.
-  if (!window_focused.load()) {
-    textprintf_ex(target, font, PAUSED_X, PAUSED_Y, white, TEXT_BACKGROUND, "Paused");
+  if (!GamePaused()) return;
+  textprintf_ex(target, font, PAUSED_X, PAUSED_Y, white, TEXT_BACKGROUND, "Paused");
+  if (!player_paused) return;
+  textprintf_centre_ex(target, font, SCREEN_WIDTH / 2, HELP_Y, white, TEXT_BACKGROUND,
+                       "Keys: P plays on, Esc quits");
+  if (pad_connected) {
+    textprintf_centre_ex(target, font, SCREEN_WIDTH / 2, HELP_Y + HELP_LINE, white, TEXT_BACKGROUND,
+                         "Pad: Start plays on, Select quits");
   }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "game/pause.h"
 #include "game/timing.h"
 
 constexpr int64_t NS_PER_MS = 1000000;
@@ -17,6 +18,8 @@ static int64_t last_pass_at = 0;
 // Ticks of the last stop not yet found pending, and until when they are looked for.
 static int stop_ticks_left = 0;
 static int64_t stop_ticks_until = 0;
+// Whether the last pass was paused: the ticks the next one finds fell due in the pause.
+static bool paused_last_pass = false;
 
 int64_t MonotonicNs() {
   timespec now{};
@@ -59,11 +62,13 @@ void ForgiveTimeAway(int64_t now_ns) {
       stop_ticks_left -= DropPending(stop_ticks_left);
     }
   }
-  if (!window_focused.load()) DropPending(game_time.load());
+  const bool paused = GamePaused();
+  if (paused || paused_last_pass) DropPending(game_time.load());
+  paused_last_pass = paused;
 }
 
 void ResetAway() {
-  window_focused = true;
+  paused_last_pass = false;
   continued_at = 0;
   last_pass_at = 0;
   stop_ticks_left = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/pause.h"
 #include "game/timing.h"
 
 // Nanoseconds on the monotonic clock, the one the library's timer counts ticks by.
@@ -19,10 +20,10 @@ bool ContinuePending();
 // Installs the SIGCONT handler that calls NoteContinued.
 void WatchForStops();
 
-// window_focused (game/timing.h) is moved by the desktop's focus events (shell/desktop.h).
-
-// Called at the top of every loop pass, `now_ns` being its start. Drops the pending ticks the
-// player was away for: all of them while the window has no focus, and after a stop the ticks
+// Called at the top of every loop pass, `now_ns` being its start, after the pause has taken
+// the pass's controls. Drops the pending ticks the player was away for: all of them while the
+// game is paused (game/pause.h) and in the first pass after a pause, whose ticks fell due
+// during it; and after a stop the ticks
 // that fell due between the last pass before it and the continue (for up to
 // CONTINUE_WINDOW_MS, as the library's timer delivers them in a burst once it runs again).
 // Every other pending tick is left for the catch-up, whatever held the loop up.
@@ -31,5 +32,5 @@ void ForgiveTimeAway(int64_t now_ns);
 // How long after a continue the ticks of the stop are still looked for.
 constexpr int CONTINUE_WINDOW_MS = 250;
 
-// Back to a focused window and no stop noted, as at start.
+// Back to no pause seen and no stop noted, as at start.
 void ResetAway();

@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
+#include "game/pause.h"
 #include "render/frame.h"
 #include "shell/away.h"
 #include "shell/window_picture.h"
@@ -215,6 +217,21 @@ void ToggleFullScreen() {
 static void OnFocusIn() { window_focused.store(true); }
 static void OnFocusOut() { window_focused.store(false); }
 
+// The pause keys are counted from the desktop's own key events, not read from key[]: a tap
+// may fall between two looks at key[], and the library latches Pause (a press holds it down,
+// the next lets it go) and lets go of it without a press whenever the focus leaves. The
+// library drops the release of a repeating key, so a key held down counts once.
+static bool p_down = false;  // whichever thread reads the window's events, one at a time
+static bool pause_down = false;
+static void OnKeyEvent(int pressed, int keycode) {
+  if (keycode < 0 || keycode >= 256) return;
+  const int scancode = _xwin.keycode_to_scancode[keycode];
+  bool* down = scancode == KEY_P ? &p_down : scancode == KEY_PAUSE ? &pause_down : nullptr;
+  if (down == nullptr) return;
+  if (pressed != 0 && !*down) pause_key_presses.fetch_add(1);
+  *down = pressed != 0;
+}
+
 // Xlib ends the process from whichever thread meets the lost connection, the library's
 // background thread as often as not; its default goes through exit() and the library's
 // shutdown, which tears the screen down under a frame being drawn. Ending here without
@@ -250,6 +267,31 @@ static int SetModeWithin(int seconds, int w, int h) {
   return status;
 }
 
+// Whether the window is up, with the library's background thread reading its events.
+static bool window_open = false;
+static bool library_thread_held = false;
+
+void HoldLibraryThread(bool held) {
+  if (!window_open || held == library_thread_held) return;
+  library_thread_held = held;
+  // Its callbacks wait while the library's interrupts are disabled, and it with them.
+  if (held) {
+    _unix_bg_man->disable_interrupts();
+  } else {
+    _unix_bg_man->enable_interrupts();
+  }
+}
+
+void ReadHeldWindowEvents() {
+  if (!library_thread_held) return;
+  // The library's reading begins with a round trip to the X server; with nothing come in,
+  // which is nearly always in a pause, a look at the connection is enough.
+  XLOCK();
+  const bool any = XEventsQueued(_xwin.display, QueuedAfterReading) > 0;
+  XUNLOCK();
+  if (any) _xwin_handle_input();
+}
+
 bool OpenGameWindow() {
   // The window opens at the first monitor's size; a window manager then puts it full screen
   // on the monitor of its choice, at whatever size that is.
@@ -263,6 +305,7 @@ bool OpenGameWindow() {
   XSetIOErrorHandler(OnDisplayLost);
   set_display_switch_callback(SWITCH_IN, OnFocusIn);
   set_display_switch_callback(SWITCH_OUT, OnFocusOut);
+  _xwin_keyboard_callback = OnKeyEvent;
   LetWindowResize();
   window_manager = WindowManagerRuns();
   if (window_manager) {
@@ -272,5 +315,6 @@ bool OpenGameWindow() {
     TakeFocus();
   }
   if (StartWindowPicture()) send_picture = SendWindowPicture;
+  window_open = true;
   return true;
 }

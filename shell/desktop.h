@@ -7,11 +7,20 @@
 // With no window manager running, it places the window on that monitor and takes the
 // keyboard focus itself. A window not shown within 10 s ends the game with one line and
 // status 1. From then on the picture follows the window's size (shell/window_picture.h),
-// the window's focus moves window_focused (game/timing.h), and a lost display ends the game
-// with one line and status 1. Returns false, with allegro_error set, where the mode cannot
-// be set.
+// the window's focus moves window_focused and its presses of P and Pause count in
+// pause_key_presses (game/pause.h), and a lost display ends the game with one line and
+// status 1. Returns false, with allegro_error set, where the mode cannot be set.
 bool OpenGameWindow();
 
 // Leaves full screen for a window of the largest whole multiple of 640x480 that the window's
 // monitor holds, centred and resizable; called again, goes back to full screen on it.
 void ToggleFullScreen();
+
+// The library's background thread feeds the sound device and reads the window's events every
+// 10 ms, and looks whether that time has come every millisecond, whatever there is to do:
+// about 2% of a core with the game paused. Held, it sleeps until let go (the sound device
+// runs dry, silent), and ReadHeldWindowEvents reads the window's events on the calling
+// thread instead. Let go of it before the program ends: the library waits for the thread
+// at exit. Nothing happens before the window is open.
+void HoldLibraryThread(bool held);
+void ReadHeldWindowEvents();

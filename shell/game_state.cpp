@@ -5,12 +5,14 @@
 
 #include "game/input.h"
 #include "game/lasers.h"
+#include "game/pause.h"
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
 #include "shell/away.h"
 #include "shell/loop.h"
+#include "shell/sound.h"
 #include "world/tables.h"
 
 void ResetGameState() {
@@ -26,7 +28,7 @@ void ResetGameState() {
   MOVE_LEFT = MOVE_RIGHT = MOVE_UP = MOVE_DOWN = MOVE_TURBO = false;
   for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
   ticcmd = pad_held = CTicCmd{};
-  pad_pressed = false;
+  pad_pressed = pad_connected = false;
 
   game_time = 0;
   frame_count = 0;
@@ -36,6 +38,8 @@ void ResetGameState() {
   close_requested = false;
   current_page = 0;
   bgx = BG_START_Y;
+  ResetPause();
+  HoldSound(false);
   ResetAway();
   ForgetPresentedFrame();
 }

@@ -5,8 +5,9 @@
 // ship pointer and its last record, score, muzzle, key flags and the library's key[] array,
 // the tick's input record and what the pads hold, the tick and frame counters and FPS, the
 // countdowns, distance, DEAD, the close request, the page index and the background position,
-// the focus and stop records (shell/away.h) and the record of the frame last presented. Leaves
-// alone what start-up makes once per run: the animation type, the explosion frames, the
-// bitmaps, the sound handles and the open pads. The random source is the caller's to seed.
+// the pause and its sound hold, the focus and stop records (shell/away.h) and the record of the
+// frame last presented. Leaves alone what start-up makes once per run: the animation type,
+// the explosion frames, the bitmaps, the sound handles and the open pads. The random source
+// is the caller's to seed.
 // tests/shell/reset_test checks it against every variable the game library defines.
 void ResetGameState();

@@ -1,23 +1,35 @@
-// loop: the main loop: pending ticks, then one frame, then a rest.
+// loop: the main loop: pending ticks, then one frame, then a rest; paused, a frame only when
+// what it shows changes, and a longer rest.
 #include "shell/loop.h"
 
 #include <allegro.h>
 
+#include "game/input.h"
+#include "game/pause.h"
 #include "game/tick.h"
 #include "game/timing.h"
 #include "render/frame.h"
 #include "shell/away.h"
 #include "shell/desktop.h"
 #include "shell/pads.h"
+#include "shell/sound.h"
 #include "shell/window_picture.h"
 
 std::atomic<bool> close_requested{false};
 
-// The pads are read at the top of every pass, so that their menu button ends the loop where
-// Escape does, and the ticks of the pass see them as they are.
+// The pads are read at the top of every pass, so that their buttons pause where the keys
+// do, and the ticks of the pass see them as they are.
 static bool QuitAsked() {
   PollPads();
-  return key[KEY_ESC] || PadMenuHeld() || close_requested.load();
+  return key[KEY_ESC] || close_requested.load();
+}
+
+static CPauseControls PauseControlsNow() {
+  CPauseControls now;
+  now.key_pressed = pause_key_presses.exchange(0) > 0;
+  now.start_held = PadStartHeld();
+  now.select_held = PadSelectHeld();
+  return now;
 }
 
 // F11 or Alt+Enter, once per press.
@@ -28,12 +40,54 @@ static void SwitchFullScreenOnKey() {
   switch_held = held;
 }
 
+// Paused, the tick timer is taken out: its ticks would only be dropped, and the library's
+// timer thread would wake 67 times a second to count them. Only where a timer runs at all.
+static bool ticks_held = false;
+static void HoldTicks(bool held) {
+  if (held == ticks_held || timer_driver == nullptr) return;
+  ticks_held = held;
+  if (held) {
+    remove_int(game_timer);
+  } else {
+    install_int(game_timer, TICK_MS);
+  }
+}
+
+// What a paused frame shows that can change while the world stands still.
+struct CPausedView {
+  bool by_player = false;  // the help under "Paused"
+  bool pad = false;        // its line for the pad
+  int fps = -1;
+  bool operator!=(const CPausedView& other) const {
+    return by_player != other.by_player || pad != other.pad || fps != other.fps;
+  }
+};
+
 void RunTickLoop() {
-  while (!QuitAsked()) {
+  bool paused_frame_shown = false;
+  CPausedView paused_view;
+  for (;;) {
+    ReadHeldWindowEvents();
+    if (QuitAsked() || StepPause(PauseControlsNow())) break;
     SwitchFullScreenOnKey();
+    const bool paused = GamePaused();
+    HoldSound(paused);
+    HoldLibraryThread(paused);
+    HoldTicks(paused);
     // A window resized or uncovered shows its picture again, changed or not.
-    if (WindowPictureStale()) ForgetPresentedFrame();
+    const bool stale = WindowPictureStale();
+    if (stale) ForgetPresentedFrame();
     ForgiveTimeAway(MonotonicNs());
+    if (paused) {
+      // The frames of a pause are not counted: the readout falls to 0 and stays there.
+      const CPausedView view = {player_paused, pad_connected, FPS.load()};
+      if (!paused_frame_shown || stale || view != paused_view) Draw();
+      paused_frame_shown = true;
+      paused_view = view;
+      rest(PAUSED_REST_MS);
+      continue;
+    }
+    paused_frame_shown = false;
     // Read afresh before every tick, so ticks that arrive meanwhile are caught up too; a stop
     // noticed meanwhile waits for the next pass, which knows its ticks.
     while (game_time.load() > 0 && !ContinuePending()) {
@@ -45,4 +99,6 @@ void RunTickLoop() {
     // The library's sound thread needs the display lock each frame holds; unpaused, it starves.
     rest(LOOP_REST_MS);
   }
+  HoldLibraryThread(false);
+  HoldTicks(false);
 }

@@ -33,7 +33,8 @@ CPadLayout LayoutFromCodes(const std::vector<int>& axis_codes,
   layout.dpad_down = IndexOf(button_codes, BTN_DPAD_DOWN);
   layout.shoulder_left = IndexOf(button_codes, BTN_TL);
   layout.shoulder_right = IndexOf(button_codes, BTN_TR);
-  layout.menu = IndexOf(button_codes, BTN_START);
+  layout.start = IndexOf(button_codes, BTN_START);
+  layout.select = IndexOf(button_codes, BTN_SELECT);
   return layout;
 }
 
@@ -79,6 +80,7 @@ void ReadPad(const JOYSTICK_INFO& pad, const CPadLayout& layout, CPadReading& re
   held.down = held.down || down;
   held.fire = held.fire || Down(pad, layout.fire);
   held.turbo = held.turbo || Down(pad, layout.shoulder_left) || Down(pad, layout.shoulder_right);
-  reading.menu = reading.menu || Down(pad, layout.menu);
+  reading.start = reading.start || Down(pad, layout.start);
+  reading.select = reading.select || Down(pad, layout.select);
   reading.pressed = reading.pressed || any_button || left || right || up || down;
 }

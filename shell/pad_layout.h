@@ -1,4 +1,4 @@
-// pad_layout: which of a game pad's axes and buttons steer, fire, speed the stars and quit.
+// pad_layout: which of a game pad's axes and buttons steer, fire, speed the stars and pause.
 #pragma once
 
 #include <allegro.h>
@@ -29,7 +29,8 @@ struct CPadLayout {
   int fire = 0;                  // the south face button (A, cross) on the common pads
   int shoulder_left = PAD_NONE;  // either shoulder speeds the stars
   int shoulder_right = PAD_NONE;
-  int menu = PAD_NONE;  // Start (Menu, Options, +): quits, away from the thumbs in play
+  int start = PAD_NONE;   // Start (Menu, Options, +): pauses and plays on
+  int select = PAD_NONE;  // Select (Back, View, Share, Minus): quits while paused
 };
 
 // The layout from the kernel's code for each axis (ABS_X, ABS_HAT0X, ...) and each button
@@ -42,7 +43,8 @@ CPadLayout LayoutFromCodes(const std::vector<int>& axis_codes,
 // What the pads ask for at one reading.
 struct CPadReading {
   CTicCmd held;          // directions beyond the dead zone, fire, a shoulder
-  bool menu = false;     // the menu button is down
+  bool start = false;    // Start is down
+  bool select = false;   // Select is down
   bool pressed = false;  // a button is down or a direction held: counts as a first key press
 };
 

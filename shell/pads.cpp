@@ -35,7 +35,8 @@ struct CPad {
 static std::vector<CPad> pads;
 static std::vector<std::string> devices_seen;  // every device node present at the last look
 static PadClock::time_point next_look;
-static bool menu_held = false;
+static bool start_held = false;
+static bool select_held = false;
 
 // The device nodes present, js0 upward, under the names the library itself tries.
 static std::vector<std::string> DevicesPresent() {
@@ -151,14 +152,18 @@ void PollPads() {
   }
   pad_held = reading.held;
   pad_pressed = pad_pressed || reading.pressed;
-  menu_held = reading.menu;
+  pad_connected = !pads.empty();
+  start_held = reading.start;
+  select_held = reading.select;
 }
 
-bool PadMenuHeld() { return menu_held; }
+bool PadStartHeld() { return start_held; }
+bool PadSelectHeld() { return select_held; }
 
 void StopPads() {
   ClosePads();
   devices_seen.clear();
   next_look = PadClock::time_point();
-  menu_held = false;
+  pad_connected = false;
+  start_held = select_held = false;
 }

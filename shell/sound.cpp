@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "game/assets.h"
+#include "game/effects.h"
+
 constexpr const char* OWN_PATCH_INDEX = "default.cfg";
 
 // Probing for drivers, ALSA reports every device it cannot open, a screenful on a machine
@@ -72,4 +75,21 @@ bool InstallSound() {
                  (music_reason.empty() ? LibraryReason() : music_reason).c_str());
   }
   return true;
+}
+
+bool sound_held = false;
+
+void HoldSound(bool held) {
+  if (held == sound_held) return;
+  sound_held = held;
+  if (!sound_ready) return;
+  if (held) {
+    // The library keeps the song's place and lets its notes go.
+    midi_pause();
+    for (SAMPLE* sample : {laserbeep, hitpow, explode}) {
+      if (sample != nullptr) stop_sample(sample);
+    }
+  } else {
+    midi_resume();
+  }
 }

@@ -7,3 +7,11 @@
 // driver starts; the game then plays silent after one line on stderr giving the library's
 // reason. Music that cannot start gets one such line too, and the effects still play.
 bool InstallSound();
+
+// Held, the song stops where it stands and every effect playing stops; let go, the song goes
+// on from there (effects were short, and are not resumed). Calls that change nothing do
+// nothing, so the loop may say what it wants at every pass.
+void HoldSound(bool held);
+
+// Whether HoldSound last held the sound.
+extern bool sound_held;

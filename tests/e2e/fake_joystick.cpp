@@ -5,14 +5,18 @@
 // played from a script the test writes as it goes.
 //
 // FAKE_JOYSTICK_SCRIPT names a file of command lines, followed as it grows:
-//   plug N            pad N (0 to 3) appears at /dev/input/jsN, every control at rest
+//   plug N [MODEL]    pad N (0 to 3) appears at /dev/input/jsN, every control at rest; MODEL
+//                     is xbox (the default) or playstation
 //   unplug N          pad N goes: its device node is gone, its open handles hang up
 //   axis N A VALUE    pad N's axis A moves to VALUE (-32767 to 32767)
 //   button N B 0|1    pad N's button B is released or pressed
 // Lines already there when the game first looks for a pad are played before it looks.
-// Each pad is an Xbox 360 pad as the kernel's xpad driver shows it: eight axes (the two
-// triggers resting at -32767, the d-pad a hat on axes 6 and 7) and eleven buttons (A, B, X,
-// Y, the shoulders at 4 and 5, Back, Start at 7, the guide button, the stick buttons).
+// Both models have eight axes (the two triggers resting at -32767, the d-pad a hat on axes 6
+// and 7). An Xbox 360 pad as the kernel's xpad driver shows it has eleven buttons (A, B, X, Y,
+// the shoulders at 4 and 5, Back at 6, Start at 7, the guide button, the stick buttons); a
+// DualSense as hid-playstation shows it has thirteen (cross, circle, triangle, square, the
+// shoulders at 4 and 5, the triggers as buttons, Create at 8, Options at 9, the PS button,
+// the stick buttons).
 // FAKE_JOYSTICK_LOG, if set, names a file that gets a line for each plug, unplug, open and
 // close of a pad: the wall-clock time in ms, the event and the pad's number.
 #include <dlfcn.h>
@@ -43,12 +47,27 @@ constexpr int kFollowMs = 5;  // how often the script is read for new lines
 constexpr int kTriggerRest = -32767;
 const unsigned char kAxisCodes[] = {ABS_X,  ABS_Y,  ABS_Z,     ABS_RX,
                                     ABS_RY, ABS_RZ, ABS_HAT0X, ABS_HAT0Y};
-const unsigned short kButtonCodes[] = {BTN_A,    BTN_B,      BTN_X,      BTN_Y,
-                                       BTN_TL,   BTN_TR,     BTN_SELECT, BTN_START,
-                                       BTN_MODE, BTN_THUMBL, BTN_THUMBR};
 constexpr int kAxes = sizeof kAxisCodes / sizeof kAxisCodes[0];
-constexpr int kButtons = sizeof kButtonCodes / sizeof kButtonCodes[0];
-constexpr const char* kName = "Microsoft X-Box 360 pad";
+constexpr int kMostButtons = 13;
+
+struct Model {
+  const char* word;  // as the script names it
+  const char* name;  // as the device names itself
+  int buttons;
+  unsigned short button_codes[kMostButtons];
+};
+const Model kModels[] = {
+    {"xbox",
+     "Microsoft X-Box 360 pad",
+     11,
+     {BTN_A, BTN_B, BTN_X, BTN_Y, BTN_TL, BTN_TR, BTN_SELECT, BTN_START, BTN_MODE, BTN_THUMBL,
+      BTN_THUMBR}},
+    {"playstation",
+     "Sony Interactive Entertainment DualSense Wireless Controller",
+     13,
+     {BTN_SOUTH, BTN_EAST, BTN_NORTH, BTN_WEST, BTN_TL, BTN_TR, BTN_TL2, BTN_TR2, BTN_SELECT,
+      BTN_START, BTN_MODE, BTN_THUMBL, BTN_THUMBR}},
+};
 
 using OpenCall = int (*)(const char*, int, ...);
 using CloseCall = int (*)(int);
@@ -57,8 +76,9 @@ using AccessCall = int (*)(const char*, int);
 
 struct Pad {
   bool plugged = false;
+  const Model* model = &kModels[0];
   int axes[kAxes] = {};
-  int buttons[kButtons] = {};
+  int buttons[kMostButtons] = {};
   std::vector<int> feeds;  // our end of each handle the game has open on the pad
 };
 
@@ -137,11 +157,14 @@ void Send(int feed, int type, int number, int value) {
   send(feed, &event, sizeof event, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-void Plug(int n) {
+void Plug(int n, const std::string& word) {
   Pad& pad = TheState().pads[n];
   if (pad.plugged) return;
   pad = Pad{};
   pad.plugged = true;
+  for (const Model& model : kModels) {
+    if (word == model.word) pad.model = &model;
+  }
   pad.axes[2] = pad.axes[5] = kTriggerRest;
   Log("plug", n);
 }
@@ -165,7 +188,7 @@ void Move(int n, int type, int number, int value) {
   if (!pad.plugged) return;
   if (type == JS_EVENT_AXIS && number >= 0 && number < kAxes) {
     pad.axes[number] = std::clamp(value, -32767, 32767);
-  } else if (type == JS_EVENT_BUTTON && number >= 0 && number < kButtons) {
+  } else if (type == JS_EVENT_BUTTON && number >= 0 && number < pad.model->buttons) {
     pad.buttons[number] = value != 0 ? 1 : 0;
   } else {
     return;
@@ -180,7 +203,9 @@ void Play(const std::string& line) {
   words >> command >> n;
   if (n < 0 || n >= kPads) return;
   if (command == "plug") {
-    Plug(n);
+    std::string model;
+    words >> model;
+    Plug(n, model);
   } else if (command == "unplug") {
     Unplug(n);
   } else if (command == "axis" && (words >> number >> value)) {
@@ -245,7 +270,7 @@ int OpenPad(int n, int flags) {
   if ((flags & O_NONBLOCK) != 0) fcntl(ends[0], F_SETFL, O_NONBLOCK);
   TheState().handles[ends[0]] = {n, ends[1]};
   pad.feeds.push_back(ends[1]);
-  for (int b = 0; b < kButtons; b++)
+  for (int b = 0; b < pad.model->buttons; b++)
     Send(ends[1], JS_EVENT_BUTTON | JS_EVENT_INIT, b, pad.buttons[b]);
   for (int a = 0; a < kAxes; a++) Send(ends[1], JS_EVENT_AXIS | JS_EVENT_INIT, a, pad.axes[a]);
   Log("open", n);
@@ -266,24 +291,25 @@ int PadIoctl(const Handle& handle, unsigned long request, void* argument) {
     errno = ENODEV;
     return -1;
   }
+  const Model& model = *TheState().pads[handle.pad].model;
   if (request == JSIOCGVERSION) {
     *static_cast<__u32*>(argument) = JS_VERSION;
   } else if (request == JSIOCGAXES) {
     *static_cast<__u8*>(argument) = kAxes;
   } else if (request == JSIOCGBUTTONS) {
-    *static_cast<__u8*>(argument) = kButtons;
+    *static_cast<__u8*>(argument) = static_cast<__u8>(model.buttons);
   } else if (request == JSIOCGAXMAP) {
     std::memset(argument, 0, ABS_CNT);
     std::memcpy(argument, kAxisCodes, sizeof kAxisCodes);
   } else if (request == JSIOCGBTNMAP) {
     std::memset(argument, 0, _IOC_SIZE(JSIOCGBTNMAP));
-    std::memcpy(argument, kButtonCodes, sizeof kButtonCodes);
+    std::memcpy(argument, model.button_codes, sizeof(model.button_codes[0]) * model.buttons);
   } else if (_IOC_TYPE(request) == 'j' && _IOC_NR(request) == _IOC_NR(JSIOCGNAME(0))) {
     const size_t room = _IOC_SIZE(request);
     if (room == 0) return 0;
-    std::strncpy(static_cast<char*>(argument), kName, room - 1);
+    std::strncpy(static_cast<char*>(argument), model.name, room - 1);
     static_cast<char*>(argument)[room - 1] = '\0';
-    return static_cast<int>(std::min(room - 1, std::strlen(kName)));
+    return static_cast<int>(std::min(room - 1, std::strlen(model.name)));
   } else {
     errno = EINVAL;
     return -1;

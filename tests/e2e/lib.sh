@@ -175,6 +175,18 @@ hold_key() {
   xdotool keyup "$1"
 }
 
+# pad COMMAND...: one line of the fake pads' script (FAKE_JOYSTICK_SCRIPT, see
+# fake_joystick.cpp), played within milliseconds.
+pad() { echo "$*" >>"$FAKE_JOYSTICK_SCRIPT"; }
+
+# press BUTTON: pad 0's button down, then up once the game has surely read it down (it reads
+# the pads every pass, many times a second). Input, not a wait, as hold_key.
+press() {
+  pad button 0 "$1" 1
+  sleep 0.3
+  pad button 0 "$1" 0
+}
+
 # Waits for the game to exit within the deadline; its status lands in game_status, and the
 # time it took, in ms, in exit_ms.
 wait_game_exit() {

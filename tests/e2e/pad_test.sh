@@ -3,13 +3,14 @@
 # as the kernel's joystick devices (Xbox 360 pads) and played from a script written as the
 # test goes. One scenario per run:
 #   play    a pad present at start steers with its stick and its d-pad, fires with A, a
-#           second pad plugged in steers the same, and Start quits with status 0
+#           second pad plugged in steers the same, and Start then Back quits with status 0
 #   unplug  a pad pulled out while it steers and fires lets go: the ship coasts to rest, the
 #           guns stop, the game closes the pad, the keyboard still steers; a pad pulled out
 #           and plugged in again at once under the same name (the game sees the same device
 #           list) lets go too and then steers; Escape quits
 #   late    with no pad at start the game says nothing; a pad plugged in later fires and
-#           steers (how long after plugging in is printed: the game looks once a second)
+#           steers (how long after plugging in is printed: the game looks once a second);
+#           Start then Back quits with status 0
 # Usage: pad_test.sh play|unplug|late GAME SHOT_PROBE FAKE_JOYSTICK_LIBRARY
 set -uo pipefail
 scenario=$1
@@ -23,9 +24,6 @@ script="$work/pads.script"
 pad_log="$work/pads.log"
 : >"$script"
 
-# pad COMMAND...: one line of the fake pads' script (see fake_joystick.cpp), played within
-# milliseconds.
-pad() { echo "$*" >>"$script"; }
 
 # The pads are played on a quiet sky: no rock spoils a look at the ship or its lasers.
 export FAKE_JOYSTICK_SCRIPT=$script FAKE_JOYSTICK_LOG=$pad_log
@@ -50,6 +48,21 @@ ship_in_column() {
 }
 
 ship_at_start() { ship_on_row && ((ship_x == 300)); }
+
+paused_on_screen() {
+  local word
+  word=$("$PROBE" text "$(shot paused)" 296 236 6)
+  seen="\"$word\" in the middle of the screen"
+  [[ $word == Paused ]]
+}
+# Start pauses and Back (Select) quits from the pause.
+quit_from_pause() {
+  press 7
+  wait_for 30 "the game paused by Start" paused_on_screen
+  press 6
+  wait_game_exit 30
+  [[ $game_status == 0 ]] || fail "Start, then Back, ended the game with status $game_status"
+}
 ship_right_of() { ship_on_row 0.5 && ((ship_x > $1)); }
 ship_left_of() { ship_on_row 0.5 && ((ship_x < $1)); }
 ship_above() { ship_in_column && ((ship_y < $1)); }
@@ -136,10 +149,8 @@ case $scenario in
     wait_for 30 "the ship moving left of $x under the first pad's d-pad" ship_left_of $((x - 30))
     pad axis 0 6 0
 
-    echo "# Start quits with status 0"
-    pad button 0 7 1
-    wait_game_exit 30
-    [[ $game_status == 0 ]] || fail "Start ended the game with status $game_status"
+    echo "# Start, then Back, quits with status 0"
+    quit_from_pause
     ;;
 
   unplug)
@@ -221,10 +232,8 @@ case $scenario in
     wait_for 30 "the ship moving right under the late pad's stick" ship_right_of 330
     pad axis 0 0 0
 
-    echo "# Start quits with status 0"
-    pad button 0 7 1
-    wait_game_exit 30
-    [[ $game_status == 0 ]] || fail "Start ended the game with status $game_status"
+    echo "# Start, then Back, quits with status 0"
+    quit_from_pause
     [[ ! -s $work/game.err ]] || fail "the game said something about the pad: $(cat "$work/game.err")"
     ;;
 

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/asteroids.h"
+#include "game/input.h"
 #include "game/lasers.h"
+#include "game/pause.h"
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
@@ -130,37 +133,71 @@ TEST_F(HudTest, GameOverInRedOverTheWorldOnlyWhileDead) {
   }
 }
 
-// Without the window's focus the status says "Paused" in the middle of the frame, in white on
-// its opaque cells, and nothing else changes; with the focus back it is gone.
-TEST_F(HudTest, PausedInTheMiddleOnlyWhileTheWindowHasNoFocus) {
-  const Rect word{296, 236, 296 + 8 * 6 - 1, 243};
-  for (bool focused : {true, false, true}) {
-    SCOPED_TRACE(focused ? "focused" : "no focus");
-    window_focused = focused;
+// Paused, the middle of the frame says so, in white on opaque cells, and paused by the player
+// also how to play on and quit, from the keyboard and, with a pad connected, from the pad: each
+// line centred under "Paused". Nothing else changes, and playing shows none of it.
+TEST_F(HudTest, PausedSaysSoAndHowToGoOn) {
+  struct Case {
+    const char* name;
+    bool focused;
+    bool by_player;
+    bool pad;
+    bool word, keys_line, pad_line;  // what must show
+  };
+  const Case cases[] = {
+      {"playing", true, false, false, false, false, false},
+      {"playing, a pad connected", true, false, true, false, false, false},
+      {"no focus", false, false, false, true, false, false},
+      {"no focus, a pad connected", false, false, true, true, false, false},
+      {"paused by the player", true, true, false, true, true, false},
+      {"paused by the player, a pad connected", true, true, true, true, true, true},
+      {"paused by the player, then the focus lost", false, true, true, true, true, true},
+  };
+  const Rect middle{0, 236, 639, 271};
+  const Rect bands[] = {{0, 236, 639, 243}, {0, 252, 639, 259}, {0, 264, 639, 271}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_focused = c.focused;
+    player_paused = c.by_player;
+    pad_connected = c.pad;
     clear_to_color(canvas, Paper());
     DrawStatus(canvas);
     clear_to_color(expected, Paper());
     DrawExpectedStatus(expected, Readouts{});
-    const int everywhere = Differences(canvas, expected, {0, 0, 639, 479});
-    const int in_word = Differences(canvas, expected, word);
-    EXPECT_EQ(everywhere, in_word) << "changes outside the word's cells";
-    if (focused) {
-      EXPECT_EQ(everywhere, 0);
-      continue;
-    }
-    int white = 0;
-    int black = 0;
-    for (int y = word.y0; y <= word.y1; y++) {
-      for (int x = word.x0; x <= word.x1; x++) {
-        const int pixel = getpixel(canvas, x, y);
-        white += pixel == kWhite;
-        black += pixel == kBlack;
+    EXPECT_EQ(Differences(canvas, expected, {0, 0, 639, 479}),
+              Differences(canvas, expected, middle))
+        << "changes outside the middle rows";
+    const bool shows[] = {c.word, c.keys_line, c.pad_line};
+    for (int line = 0; line < 3; line++) {
+      SCOPED_TRACE(testing::Message() << "line " << line);
+      const Rect& band = bands[line];
+      int left = 640, right = -1, white = 0, other = 0, changed = 0;
+      for (int y = band.y0; y <= band.y1; y++) {
+        for (int x = band.x0; x <= band.x1; x++) {
+          const int pixel = getpixel(canvas, x, y);
+          if (pixel == getpixel(expected, x, y)) continue;
+          changed++;
+          if (pixel == kWhite) {
+            white++;
+            left = std::min(left, x);
+            right = std::max(right, x);
+          } else if (pixel != kBlack) {
+            other++;
+          }
+        }
       }
+      if (!shows[line]) {
+        EXPECT_EQ(changed, 0);
+        continue;
+      }
+      EXPECT_GE(white, 40);
+      EXPECT_EQ(other, 0) << "only white glyphs on black cells";
+      // A glyph's ink may stop a column short of its cell on either side.
+      EXPECT_NEAR(left + right, 639, 2) << "ink from column " << left << " to " << right;
     }
-    EXPECT_EQ(white + black, 48 * 8) << "the word's cells hold only white glyphs on black";
-    EXPECT_GE(white, 40);
   }
   window_focused = true;
+  player_paused = pad_connected = false;
 }
 
 // Once the ship is gone the velocity line and the bar stay with the ship's own last values,

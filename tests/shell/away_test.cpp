@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/pause.h"
 #include "game/ship.h"
 #include "game/timing.h"
 #include "render/frame.h"
@@ -21,14 +22,17 @@ namespace {
 constexpr int64_t kMs = 1000000;
 constexpr int64_t kStart = 1000 * kMs;  // a monotonic clock reading far from zero
 
+// Who holds the game still during a pass.
+enum Held { kPlaying, kNoFocus, kPausedByPlayer };
+
 // What happens before one pass of the loop: the clock reads `at_ms` (from kStart), the timer
-// has added `ticks`, the focus is as given and, if `continued_ms` is not negative, the
+// has added `ticks`, the game is held as given and, if `continued_ms` is not negative, the
 // process went on again after a stop at that time; `pending` is what the pass leaves to be
 // simulated.
 struct Pass {
   int64_t at_ms;
   int ticks;
-  bool focused;
+  Held held;
   int64_t continued_ms;
   int pending;
 };
@@ -51,7 +55,8 @@ TEST_P(AwayTest, PassLeavesOnlyTheTicksOfTimeThePlayerWasThere) {
   for (const Pass& pass : GetParam().passes) {
     SCOPED_TRACE(testing::Message() << "pass " << ++pass_number);
     game_time += pass.ticks;
-    window_focused = pass.focused;
+    window_focused = pass.held != kNoFocus;
+    player_paused = pass.held == kPausedByPlayer;
     if (pass.continued_ms >= 0) NoteContinued(kStart + pass.continued_ms * kMs);
     ForgiveTimeAway(kStart + pass.at_ms * kMs);
     EXPECT_EQ(game_time.load(), pass.pending);
@@ -66,36 +71,53 @@ INSTANTIATE_TEST_SUITE_P(
     Stories, AwayTest,
     testing::Values(
         // A loop held up for 2 s by a slow frame or a busy machine catches it all up.
-        Story{"StallCaughtUpInFull", {{0, 1, true, kNo, 1}, {2000, 133, true, kNo, 133}}},
+        Story{"StallCaughtUpInFull", {{0, 1, kPlaying, kNo, 1}, {2000, 133, kPlaying, kNo, 133}}},
         // Start-up's ticks, before the first pass, are played even after a continue.
-        Story{"ContinueBeforeTheFirstPass", {{0, 20, true, 10, 20}}},
+        Story{"ContinueBeforeTheFirstPass", {{0, 20, kPlaying, 10, 20}}},
         // Stopped 30 s right after a pass: the timer's burst, 2000 ticks, is dropped; the
         // tick that fell due in the pass's own 1.5 ms is not told apart from them.
         Story{"StopBurstAlreadyPending",
-              {{0, 0, true, kNo, 0}, {30002, 2000, true, 30000, 0}, {30017, 1, true, kNo, 1}}},
+              {{0, 0, kPlaying, kNo, 0},
+               {30002, 2000, kPlaying, 30000, 0},
+               {30017, 1, kPlaying, kNo, 1}}},
         // The burst may come after the pass that sees the continue: it is dropped then.
         Story{"StopBurstArrivingLater",
-              {{0, 0, true, kNo, 0},
-               {30001, 0, true, 30000, 0},
-               {30003, 1999, true, kNo, 0},
-               {30004, 2, true, kNo, 1}}},
+              {{0, 0, kPlaying, kNo, 0},
+               {30001, 0, kPlaying, 30000, 0},
+               {30003, 1999, kPlaying, kNo, 0},
+               {30004, 2, kPlaying, kNo, 1}}},
         // A burst still missing when the window has passed is no longer looked for.
         Story{"StopTicksLookedForOnlyJustAfter",
-              {{0, 0, true, kNo, 0},
-               {30001, 0, true, 30000, 0},
-               {30000 + CONTINUE_WINDOW_MS + 1, 5, true, kNo, 5}}},
+              {{0, 0, kPlaying, kNo, 0},
+               {30001, 0, kPlaying, 30000, 0},
+               {30000 + CONTINUE_WINDOW_MS + 1, 5, kPlaying, kNo, 5}}},
         // A stall before the stop is caught up in the passes before it; only the stop goes.
         Story{"StallThenStop",
-              {{0, 0, true, kNo, 0},
-               {2000, 133, true, kNo, 133},
-               {2001, 0, true, kNo, 0},
-               {5002, 200, true, 5000, 1}}},
-        // No focus: every pending tick goes, for as long as it lasts; then play resumes.
+              {{0, 0, kPlaying, kNo, 0},
+               {2000, 133, kPlaying, kNo, 133},
+               {2001, 0, kPlaying, kNo, 0},
+               {5002, 200, kPlaying, 5000, 1}}},
+        // No focus: every pending tick goes, for as long as it lasts, and the ones the first
+        // pass with the focus back finds, which fell due before it; then play resumes.
         Story{"FocusLost",
-              {{0, 3, true, kNo, 3},
-               {15, 1, false, kNo, 0},
-               {5000, 332, false, kNo, 0},
-               {5015, 1, true, kNo, 1}}}),
+              {{0, 3, kPlaying, kNo, 3},
+               {15, 1, kNoFocus, kNo, 0},
+               {5000, 332, kNoFocus, kNo, 0},
+               {5010, 1, kPlaying, kNo, 0},
+               {5025, 1, kPlaying, kNo, 1}}},
+        // The player's pause is the same.
+        Story{"PausedByThePlayer",
+              {{0, 2, kPlaying, kNo, 2},
+               {10, 1, kPausedByPlayer, kNo, 0},
+               {3000, 199, kPausedByPlayer, kNo, 0},
+               {3010, 1, kPlaying, kNo, 0},
+               {3025, 1, kPlaying, kNo, 1}}},
+        // A stop during a pause: nothing to catch up after it either.
+        Story{"StoppedWhilePaused",
+              {{0, 0, kPausedByPlayer, kNo, 0},
+               {30002, 2000, kPausedByPlayer, 30000, 0},
+               {30012, 1, kPlaying, kNo, 0},
+               {30027, 1, kPlaying, kNo, 1}}}),
     [](const testing::TestParamInfo<Story>& info) { return std::string(info.param.name); });
 
 using AwayLoopTest = WorldTest;

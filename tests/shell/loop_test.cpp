@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/pause.h"
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
@@ -89,5 +91,45 @@ TEST_F(LoopTest, TicksDueDuringTheRestAfterAFrameAreSimulatedBeforeTheNextFrame)
   EXPECT_EQ(starcount, 10);
   EXPECT_EQ(frame_count.load(), 2);
 }
+
+// The real loop paused by a key and played on: the pause's first pass holds the sound (the song
+// paused, every effect stopped) and shows one frame; later passes rest longer and draw
+// nothing, whatever falls due; the frame-rate readout changing draws one more; ticks of the
+// pause, up to the pass that plays on, are never played; then the song goes on and so do the
+// ticks. The same on the game-over screen.
+class PausedLoopTest : public WorldTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PausedLoopTest, PauseHoldsWorldAndSoundAndDrawsOnlyWhatChanges) {
+  InitPlayerShip();
+  DEAD = GetParam();
+  animation_type = ANIMATION_PAGE_FLIPPING;  // the fake show call runs once per frame
+  std::string order;
+  fakes::state().on_show = [&] { order += 'F'; };
+  int rests = 0;
+  fakes::state().on_rest = [&] {
+    order += fakes::state().last_rest_ms == PAUSED_REST_MS ? "p " : "r ";
+    game_time += 2;
+    ++rests;
+    if (rests == 1 || rests == 6) pause_key_presses += 1;  // pauses, then plays on
+    if (rests == 4) FPS = 60;                              // the readout moves: one frame
+    if (rests == 8) key[KEY_ESC] = 1;
+  };
+  game_time = 1;
+  RunTickLoop();
+  // F a frame, r a rest in play, p a longer one in the pause.
+  EXPECT_EQ(order, "Fr Fp p p Fp p Fr Fr ");
+  // The first pass's tick, then the two of the rest after the pass that played on; none of
+  // the 12 that fell due in the pause.
+  EXPECT_EQ(starcount, 2 * 3);
+  EXPECT_EQ(frame_count.load(), 3) << "only the frames of play are counted";
+  EXPECT_EQ(fakes::state().sound_holds, "PR");
+  EXPECT_EQ(fakes::state().stopped, (std::vector<const SAMPLE*>{laserbeep, hitpow, explode}));
+  EXPECT_FALSE(GamePaused());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShipAliveOrLost, PausedLoopTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "GameOver" : "InPlay");
+                         });
 
 }  // namespace

@@ -56,22 +56,23 @@ std::string Describe(const CPadLayout& l) {
   return "stick " + n(l.stick_x) + "," + n(l.stick_y) + " hat " + n(l.hat_x) + "," + n(l.hat_y) +
          " dpad l" + n(l.dpad_left) + " r" + n(l.dpad_right) + " u" + n(l.dpad_up) + " d" +
          n(l.dpad_down) + " fire " + n(l.fire) + " shoulders " + n(l.shoulder_left) + "," +
-         n(l.shoulder_right) + " menu " + n(l.menu);
+         n(l.shoulder_right) + " start " + n(l.start) + " select " + n(l.select);
 }
 
 TEST(PadLayoutTest, EachControlIsFoundByItsKernelCode) {
   const std::pair<Model, const char*> cases[] = {
-      {kXbox360, "stick 0,1 hat 6,7 dpad l- r- u- d- fire 0 shoulders 4,5 menu 7"},
-      {kDualShock4, "stick 0,1 hat 6,7 dpad l- r- u- d- fire 0 shoulders 4,5 menu 9"},
-      {kDpadButtons, "stick 0,1 hat -,- dpad l15 r16 u13 d14 fire 0 shoulders 4,5 menu 9"},
-      {kGeneric, "stick 0,1 hat -,- dpad l- r- u- d- fire 0 shoulders -,- menu -"},
-      {kAccelerometer, "stick -,- hat -,- dpad l- r- u- d- fire - shoulders -,- menu -"},
+      {kXbox360, "stick 0,1 hat 6,7 dpad l- r- u- d- fire 0 shoulders 4,5 start 7 select 6"},
+      {kDualShock4, "stick 0,1 hat 6,7 dpad l- r- u- d- fire 0 shoulders 4,5 start 9 select 8"},
+      {kDpadButtons,
+       "stick 0,1 hat -,- dpad l15 r16 u13 d14 fire 0 shoulders 4,5 start 9 select 8"},
+      {kGeneric, "stick 0,1 hat -,- dpad l- r- u- d- fire 0 shoulders -,- start - select -"},
+      {kAccelerometer, "stick -,- hat -,- dpad l- r- u- d- fire - shoulders -,- start - select -"},
   };
   for (const auto& [model, expected] : cases) {
     EXPECT_EQ(Describe(LayoutFromCodes(model.axes, model.buttons)), expected) << model.name;
   }
   EXPECT_EQ(Describe(CPadLayout{}),
-            "stick 0,1 hat -,- dpad l- r- u- d- fire 0 shoulders -,- menu -")
+            "stick 0,1 hat -,- dpad l- r- u- d- fire 0 shoulders -,- start - select -")
       << "a pad whose codes cannot be read";
 }
 
@@ -115,7 +116,7 @@ class PadRecord {
 PadRecord XboxAtRest() { return PadRecord(8, 11).Axis(2, -32767).Axis(5, -32767); }
 
 struct Expect {
-  bool left, right, up, down, fire, turbo, menu, pressed;
+  bool left, right, up, down, fire, turbo, start, select, pressed;
 };
 
 std::string Flags(const CPadReading& r) {
@@ -123,7 +124,7 @@ std::string Flags(const CPadReading& r) {
   const std::vector<std::pair<bool, const char*>> flags = {
       {r.held.left, "left "}, {r.held.right, "right "}, {r.held.up, "up "},
       {r.held.down, "down "}, {r.held.fire, "fire "},   {r.held.turbo, "turbo "},
-      {r.menu, "menu "},      {r.pressed, "pressed "}};
+      {r.start, "start "},    {r.select, "select "},    {r.pressed, "pressed "}};
   for (const auto& [on, name] : flags) {
     if (on) out += name;
   }
@@ -138,7 +139,8 @@ std::string Flags(const Expect& e) {
   r.held.down = e.down;
   r.held.fire = e.fire;
   r.held.turbo = e.turbo;
-  r.menu = e.menu;
+  r.start = e.start;
+  r.select = e.select;
   r.pressed = e.pressed;
   return Flags(r);
 }
@@ -160,26 +162,26 @@ TEST(PadLayoutTest, XboxPadStickHatAndButtons) {
   const Case cases[] = {
       {"at rest, the triggers let go", XboxAtRest(), {}},
       {"stick left inside the dead zone", XboxAtRest().Axis(0, -12642), {}},
-      {"stick left past it", XboxAtRest().Axis(0, -12643), {1, 0, 0, 0, 0, 0, 0, 1}},
+      {"stick left past it", XboxAtRest().Axis(0, -12643), {1, 0, 0, 0, 0, 0, 0, 0, 1}},
       {"stick right inside the dead zone", XboxAtRest().Axis(0, 12642), {}},
-      {"stick right past it", XboxAtRest().Axis(0, 12643), {0, 1, 0, 0, 0, 0, 0, 1}},
-      {"stick up (negative)", XboxAtRest().Axis(1, -32767), {0, 0, 1, 0, 0, 0, 0, 1}},
+      {"stick right past it", XboxAtRest().Axis(0, 12643), {0, 1, 0, 0, 0, 0, 0, 0, 1}},
+      {"stick up (negative)", XboxAtRest().Axis(1, -32767), {0, 0, 1, 0, 0, 0, 0, 0, 1}},
       {"stick down, drifting right",
        XboxAtRest().Axis(1, 32767).Axis(0, 9000),
-       {0, 0, 0, 1, 0, 0, 0, 1}},
+       {0, 0, 0, 1, 0, 0, 0, 0, 1}},
       {"stick to the corner",
        XboxAtRest().Axis(0, 23170).Axis(1, -23170),
-       {0, 1, 1, 0, 0, 0, 0, 1}},
-      {"hat left", XboxAtRest().Axis(6, -32767), {1, 0, 0, 0, 0, 0, 0, 1}},
-      {"hat down", XboxAtRest().Axis(7, 32767), {0, 0, 0, 1, 0, 0, 0, 1}},
+       {0, 1, 1, 0, 0, 0, 0, 0, 1}},
+      {"hat left", XboxAtRest().Axis(6, -32767), {1, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"hat down", XboxAtRest().Axis(7, 32767), {0, 0, 0, 1, 0, 0, 0, 0, 1}},
       {"right stick and triggers pushed",
        XboxAtRest().Axis(3, -32767).Axis(4, 32767).Axis(2, 32767),
        {}},
-      {"A", XboxAtRest().Press(0), {0, 0, 0, 0, 1, 0, 0, 1}},
-      {"left shoulder", XboxAtRest().Press(4), {0, 0, 0, 0, 0, 1, 0, 1}},
-      {"right shoulder", XboxAtRest().Press(5), {0, 0, 0, 0, 0, 1, 0, 1}},
-      {"Back", XboxAtRest().Press(6), {0, 0, 0, 0, 0, 0, 0, 1}},
-      {"Start", XboxAtRest().Press(7), {0, 0, 0, 0, 0, 0, 1, 1}},
+      {"A", XboxAtRest().Press(0), {0, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"left shoulder", XboxAtRest().Press(4), {0, 0, 0, 0, 0, 1, 0, 0, 1}},
+      {"right shoulder", XboxAtRest().Press(5), {0, 0, 0, 0, 0, 1, 0, 0, 1}},
+      {"Back", XboxAtRest().Press(6), {0, 0, 0, 0, 0, 0, 0, 1, 1}},
+      {"Start", XboxAtRest().Press(7), {0, 0, 0, 0, 0, 0, 1, 0, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Flags(Read(c.pad, kXbox360)), Flags(c.expect)) << c.name;
@@ -194,17 +196,27 @@ TEST(PadLayoutTest, OtherLayoutsPutTheSameControlsElsewhere) {
     Expect expect;
   };
   const Case cases[] = {
-      {"DualShock 4 cross", kDualShock4, PadRecord(8, 13).Press(0), {0, 0, 0, 0, 1, 0, 0, 1}},
+      {"DualShock 4 cross", kDualShock4, PadRecord(8, 13).Press(0), {0, 0, 0, 0, 1, 0, 0, 0, 1}},
       {"DualShock 4 R2 as a button",
        kDualShock4,
        PadRecord(8, 13).Press(7),
-       {0, 0, 0, 0, 0, 0, 0, 1}},
-      {"DualShock 4 Options", kDualShock4, PadRecord(8, 13).Press(9), {0, 0, 0, 0, 0, 0, 1, 1}},
-      {"d-pad button left", kDpadButtons, PadRecord(4, 17).Press(15), {1, 0, 0, 0, 0, 0, 0, 1}},
-      {"d-pad button up", kDpadButtons, PadRecord(4, 17).Press(13), {0, 0, 1, 0, 0, 0, 0, 1}},
-      {"generic pad's first button", kGeneric, PadRecord(2, 10).Press(0), {0, 0, 0, 0, 1, 0, 0, 1}},
-      {"generic pad's fifth button", kGeneric, PadRecord(2, 10).Press(4), {0, 0, 0, 0, 0, 0, 0, 1}},
-      {"generic pad's stick", kGeneric, PadRecord(2, 10).Axis(0, 32767), {0, 1, 0, 0, 0, 0, 0, 1}},
+       {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"DualShock 4 Options", kDualShock4, PadRecord(8, 13).Press(9), {0, 0, 0, 0, 0, 0, 1, 0, 1}},
+      {"DualShock 4 Share", kDualShock4, PadRecord(8, 13).Press(8), {0, 0, 0, 0, 0, 0, 0, 1, 1}},
+      {"d-pad button left", kDpadButtons, PadRecord(4, 17).Press(15), {1, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"d-pad button up", kDpadButtons, PadRecord(4, 17).Press(13), {0, 0, 1, 0, 0, 0, 0, 0, 1}},
+      {"generic pad's first button",
+       kGeneric,
+       PadRecord(2, 10).Press(0),
+       {0, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"generic pad's fifth button",
+       kGeneric,
+       PadRecord(2, 10).Press(4),
+       {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"generic pad's stick",
+       kGeneric,
+       PadRecord(2, 10).Axis(0, 32767),
+       {0, 1, 0, 0, 0, 0, 0, 0, 1}},
       {"accelerometer tilted", kAccelerometer, PadRecord(3, 0).Axis(0, 32767).Axis(1, -32767), {}},
   };
   for (const Case& c : cases) {
@@ -239,7 +251,7 @@ TEST(PadLayoutTest, TwoPadsAddUp) {
   CPadReading idle_first;
   ReadPad(XboxAtRest().info(), layout, idle_first);
   ReadPad(XboxAtRest().Press(7).info(), layout, idle_first);
-  EXPECT_EQ(Flags(idle_first), "menu pressed ");
+  EXPECT_EQ(Flags(idle_first), "start pressed ");
 }
 
 }  // namespace

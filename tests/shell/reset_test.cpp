@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/input.h"
+#include "game/pause.h"
 #include "game/ship.h"
 #include "game/tick.h"
 #include "game/timing.h"
@@ -83,7 +84,7 @@ namespace {
 // Plays enough of a game to move every variable a game moves: steering and firing, a pad's
 // button read, a hit that scores, the ship lost just after a shot, a frame on the second page,
 // the loop stopped by a close request, ticks and frames counted by the timer callbacks, the
-// window's focus lost.
+// window's focus lost and a pause key pressed.
 void PlayAGame() {
   std::srand(7);
   InitPlayerShip();
@@ -98,13 +99,16 @@ void PlayAGame() {
   Draw();
   animation_type = ANIMATION_BACK_BUFFER;
   window_focused = false;
+  pause_key_presses = 1;
   game_timer();
   ends_loop_at_rest = true;
   RunTickLoop();
   // As the shell leaves them after reading a pad with its fire button down (the loop above
   // found no pad here).
   pad_held.fire = true;
-  pad_pressed = true;
+  pad_pressed = pad_connected = true;
+  pause_key_presses = 1;  // a press that came after the last pass
+  frame_count.fetch_add(1);
   fps_timer();
   game_timer();
   frame_count.fetch_add(1);

@@ -56,9 +56,14 @@ int poll_scroll(void) {
   return 0;
 }
 
-void rest(unsigned int) {
+void rest(unsigned int ms) {
+  fakes::state().last_rest_ms = ms;
   if (fakes::state().on_rest) fakes::state().on_rest();
 }
+
+void midi_pause(void) { fakes::state().sound_holds += 'P'; }
+void midi_resume(void) { fakes::state().sound_holds += 'R'; }
+void stop_sample(AL_CONST SAMPLE* spl) { fakes::state().stopped.push_back(spl); }
 
 extern "C" int rand(void) noexcept {
   fakes::State& st = fakes::state();

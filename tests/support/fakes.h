@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace fakes {
@@ -18,7 +19,8 @@ struct PlayedSample {
 };
 
 // The fakes themselves live in fakes.cpp: definitions with C linkage of play_sample,
-// keypressed, show_video_bitmap, request_video_bitmap, poll_scroll, rest and rand, which the
+// keypressed, show_video_bitmap, request_video_bitmap, poll_scroll, rest, midi_pause,
+// midi_resume, stop_sample and rand, which the
 // linker prefers to the shared libraries' own for every call the game library makes.
 
 // Everything the fakes record or replay; Reset() puts it back to its start.
@@ -32,10 +34,13 @@ struct State {
   int poll_calls = 0;
   std::vector<int> rand_queue;  // values rand() hands out, front first
   size_t rand_next = 0;
-  int rand_fallback_draws = 0;    // draws made after the queue ran dry
-  std::function<void()> on_show;  // run inside show_video_bitmap, after recording
-  std::function<void()> on_rest;  // run inside rest
-  std::function<void()> on_rand;  // run inside rand, before it draws: in the middle of a tick
+  int rand_fallback_draws = 0;         // draws made after the queue ran dry
+  std::function<void()> on_show;       // run inside show_video_bitmap, after recording
+  std::function<void()> on_rest;       // run inside rest
+  unsigned last_rest_ms = 0;           // what the last rest was asked for
+  std::string sound_holds;             // 'P' for each midi_pause, 'R' for each midi_resume
+  std::vector<const SAMPLE*> stopped;  // stop_sample arguments
+  std::function<void()> on_rand;       // run inside rand, before it draws: in the middle of a tick
 };
 
 // The value rand() returns once the queue is used up: no spawn (99 % 100 > 4) and an
