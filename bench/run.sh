@@ -2,8 +2,12 @@
 # run: builds the benchmarks in their own folder and prints every performance figure of the
 # game in one run on this machine: frame composition beside the replay of its own library
 # calls, the tick, and, on a private X server, start-up, the frame rate beside the replay of
-# one of its frames on the same screen, the bare copy to the screen, and peak memory.
+# one of its frames on the same screen, the bare copy to the screen, and peak memory; then,
+# at three screen sizes and two depths, the share of a core the game and the X server take
+# beside a bare client's, paused and in play, and the time from a key to the picture.
 # Usage: bench/run.sh [SECONDS]   (seconds of frame-rate sampling, 5 by default)
+# PLAY_SECONDS (20) is the span of play measured at each screen, LATENCY_PRESSES (30) how
+# many key presses are timed there.
 # BENCH_BUILD picks the build folder (default build-bench/ beside this folder).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +16,7 @@ seconds=${1:-5}
 
 "$root/tools/install-deps.sh" play
 missing=()
-for package in libbenchmark-dev xvfb xdotool x11-apps; do
+for package in libbenchmark-dev libxtst-dev xvfb xdotool x11-apps; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
@@ -65,12 +69,15 @@ wait "$game_pid" || true
 game_pid=""
 printf '%-46s %s\n' "memory: peak resident, starshoal after 4 s" "$peak"
 
-# The game on larger screens, the picture scaled to them: its frame beside the floor of its
-# library calls, then the share of a core the game and the X server take as a player plays
-# (the span of play is the measurement, not a wait), and again with the game paused. At 16
-# bits a pixel, the game's own depth, and at 24, as players' desktops are, where every pixel
-# sent is converted.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The game on screens of three sizes, the picture scaled to them, at 16 bits a pixel (the
+# game's own depth) and at 24, as players' desktops are, where every pixel sent is converted:
+# its frame beside the floor of its library calls; the share of a core the game and the X
+# server take in PLAY_SECONDS of play with the fire button held, beside the floor client (a
+# bare client sending a ready picture of the same size once a tick: what the picture costs
+# at the least on this X server), and again with the game paused; and the time from a key
+# press to the picture that shows it. The spans of play are the measurement, not waits.
+play_seconds=${PLAY_SECONDS:-20}
+presses=${LATENCY_PRESSES:-30}
 # Nanoseconds of processor time all of a process's threads have had: fine enough for the
 # small share of a paused game, where clock ticks of 10 ms are not.
 cpu_ns() {
@@ -80,30 +87,53 @@ cpu_ns() {
   done
   echo "$sum"
 }
-share_of_core() { awk -v d="$1" -v s="$2" 'BEGIN { printf "%.2f %%", 100 * d / 1e9 / s }'; }
+share() { awk -v d="$1" -v s="$2" 'BEGIN { printf "%.2f", 100 * d / 1e9 / s }'; }
+line() { printf '%-46s %s\n' "$1" "$2"; }
 screen_md5() { xwd -root -silent | md5sum; }
+
+# measure PID SECONDS: the shares of a core of PID and of the X server over the span, into
+# `mine` and `server`.
+measure() {
+  local pid0 x0 pid1 x1
+  pid0=$(cpu_ns "$1")
+  x0=$(cpu_ns "$xvfb_pid")
+  sleep "$2"
+  pid1=$(cpu_ns "$1")
+  x1=$(cpu_ns "$xvfb_pid")
+  mine=$(share $((pid1 - pid0)) "$2")
+  server=$(share $((x1 - x0)) "$2")
+}
+
+start_bench_game() {
+  (LD_PRELOAD=${1:-} exec ./starshoal) 2>"$work/game.err" &
+  game_pid=$!
+  sleep 2
+  kill -0 "$game_pid" 2>/dev/null || fail "starshoal did not keep running: $(cat "$work/game.err")"
+}
+stop_bench_game() {
+  kill -TERM "$game_pid"
+  wait "$game_pid" || true
+  game_pid=""
+}
+
 for screen in 640x480x16 1920x1080x16 3840x2160x16 640x480x24 1920x1080x24 3840x2160x24; do
   size=${screen%x*}
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   start_xvfb "$screen"
-  echo "== The game on a ${size} screen, ${screen##*x}-bit"
+  fit_picture "${size%x*}" "${size#*x}"
+  echo "== The game on a ${size} screen, ${screen##*x}-bit (the picture ${area_w}x${area_h})"
   ./screen_bench game "$seconds" >"$work/game-$size.out" 2>"$work/game-$size.err" ||
     fail "screen_bench game on $size: $(cat "$work/game-$size.err")"
   grep '^x: ' "$work/game-$size.out"
-  ./starshoal 2>"$work/game.err" &
-  game_pid=$!
-  sleep 2
-  game0=$(cpu_ticks "$game_pid")
-  xvfb0=$(cpu_ticks "$xvfb_pid")
-  sleep "$seconds"
-  game1=$(cpu_ticks "$game_pid")
-  xvfb1=$(cpu_ticks "$xvfb_pid")
-  hz=$(getconf CLK_TCK)
-  printf '%-46s %s\n' "cpu: the game, share of a core" \
-    "$(awk -v d=$((game1 - game0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')"
-  printf '%-46s %s\n' "cpu: the X server, share of a core" \
-    "$(awk -v d=$((xvfb1 - xvfb0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')"
+
+  start_bench_game
+  xdotool keydown space
+  measure "$game_pid" "$play_seconds"
+  xdotool keyup space
+  game_share=$mine game_server=$server
+  line "cpu: the game, fire held ${play_seconds} s" "$game_share % of a core"
+  line "cpu: the X server beside it" "$game_server %"
   # Paused with P: once the screen has stood still for a second, the same span measured.
   xdotool key p
   still=0
@@ -116,14 +146,28 @@ for screen in 640x480x16 1920x1080x16 3840x2160x16 640x480x24 1920x1080x24 3840x
     fi
   done
   ((still)) || fail "the game on $size did not stand still after P"
-  game0=$(cpu_ns "$game_pid")
-  xvfb0=$(cpu_ns "$xvfb_pid")
-  sleep "$seconds"
-  game1=$(cpu_ns "$game_pid")
-  xvfb1=$(cpu_ns "$xvfb_pid")
-  printf '%-46s %s\n' "cpu: the game paused, share of a core" "$(share_of_core $((game1 - game0)) "$seconds")"
-  printf '%-46s %s\n' "cpu: the X server, the game paused" "$(share_of_core $((xvfb1 - xvfb0)) "$seconds")"
-  kill -TERM "$game_pid"
-  wait "$game_pid" || true
-  game_pid=""
+  measure "$game_pid" "$seconds"
+  line "cpu: the game paused" "$mine % of a core"
+  line "cpu: the X server, the game paused" "$server %"
+  stop_bench_game
+
+  ./floor_client "$area_w" "$area_h" $((play_seconds + 2)) >"$work/floor.out" 2>&1 &
+  floor_pid=$!
+  sleep 1
+  measure "$floor_pid" "$play_seconds"
+  wait "$floor_pid" || fail "floor_client: $(cat "$work/floor.out")"
+  line "cpu: the floor client, a picture a tick" "$mine % of a core"
+  line "cpu: the X server beside it" "$server %"
+  line "cpu: (game + X server) / (floor + X server)" \
+    "$(awk -v g="$game_share" -v gx="$game_server" -v f="$mine" -v fx="$server" \
+      'BEGIN { printf "%.2f", (g + gx) / (f + fx) }')"
+
+  # The key's time to the picture, on a sky without rocks (a lost ship fires no more): the
+  # first digit of "laser count", which the first laser of a press changes.
+  start_bench_game "$PWD/libbench_quiet_sky.so"
+  latency=$(./key_latency "$presses" $((area_x + 124 * area_w / 640)) \
+    $((area_y + 440 * area_h / 480)) $((8 * area_w / 640)) $((8 * area_h / 480))) ||
+    fail "key_latency on $size"
+  line "latency: Space to the laser count on screen" "$latency"
+  stop_bench_game
 done

@@ -1,15 +1,23 @@
 // timing: the timer callbacks and the per-tick countdowns.
 #include "game/timing.h"
 
+#include <time.h>
+
 std::atomic<int> game_time{0};
 std::atomic<int> frame_count{0};
 std::atomic<int> FPS{0};
+std::atomic<int64_t> last_tick_ns{0};
 int lasertimer = 0;
 int distancetimer = 0;
 int distance = 0;
 bool DEAD = false;
 
-void game_timer() { game_time.fetch_add(1); }
+void game_timer() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  last_tick_ns.store(static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
+  game_time.fetch_add(1);
+}
 
 // The exchange reads and resets in one step, so a frame finished in between is never lost.
 void fps_timer() { FPS.store(frame_count.exchange(0)); }

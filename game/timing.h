@@ -2,12 +2,16 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 // Shared with the timer thread. Atomic so that no tick is lost or simulated twice and the
 // frame rate is always a whole count of frames.
 extern std::atomic<int> game_time;    // ticks produced and not yet simulated
 extern std::atomic<int> frame_count;  // frames drawn since fps_timer last ran
 extern std::atomic<int> FPS;          // frames drawn during the last whole second
+// When game_timer last ran, on the monotonic clock in nanoseconds (0: never): the loop sleeps
+// until a tick after it is due.
+extern std::atomic<int64_t> last_tick_ns;
 
 // Main thread only.
 extern int lasertimer;     // laser cool-down in ticks; a laser may leave only at 0
@@ -18,7 +22,7 @@ extern bool DEAD;          // the ship is gone; set once a game (ResetGameState 
 constexpr int TICK_MS = 15;
 constexpr int TICKS_PER_DISTANCE = 100;
 
-// Timer callback, every 15 ms: one more tick pending.
+// Timer callback, every 15 ms: one more tick pending, and the time it came.
 void game_timer();
 
 // Timer callback, every second: publishes the frames drawn since its last run.

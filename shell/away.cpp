@@ -9,8 +9,6 @@
 #include "game/pause.h"
 #include "game/timing.h"
 
-constexpr int64_t NS_PER_MS = 1000000;
-
 // When the process went on after its last stop; 0 once dealt with.
 static std::atomic<int64_t> continued_at{0};
 // The start of the last loop pass, the last moment the game is known to have been running.

@@ -6,6 +6,8 @@
 #include "game/pause.h"
 #include "game/timing.h"
 
+constexpr int64_t NS_PER_MS = 1000000;
+
 // Nanoseconds on the monotonic clock, the one the library's timer counts ticks by.
 int64_t MonotonicNs();
 

@@ -221,7 +221,7 @@ static void OnFocusOut() { window_focused.store(false); }
 // may fall between two looks at key[], and the library latches Pause (a press holds it down,
 // the next lets it go) and lets go of it without a press whenever the focus leaves. The
 // library drops the release of a repeating key, so a key held down counts once.
-static bool p_down = false;  // whichever thread reads the window's events, one at a time
+static bool p_down = false;  // whichever thread reads the window's events, under the X lock
 static bool pause_down = false;
 static void OnKeyEvent(int pressed, int keycode) {
   if (keycode < 0 || keycode >= 256) return;
@@ -282,10 +282,10 @@ void HoldLibraryThread(bool held) {
   }
 }
 
-void ReadHeldWindowEvents() {
-  if (!library_thread_held) return;
+void ReadWindowEvents() {
+  if (!window_open) return;
   // The library's reading begins with a round trip to the X server; with nothing come in,
-  // which is nearly always in a pause, a look at the connection is enough.
+  // as at most passes, a look at the connection is enough.
   XLOCK();
   const bool any = XEventsQueued(_xwin.display, QueuedAfterReading) > 0;
   XUNLOCK();

@@ -19,8 +19,11 @@ void ToggleFullScreen();
 // The library's background thread feeds the sound device and reads the window's events every
 // 10 ms, and looks whether that time has come every millisecond, whatever there is to do:
 // about 2% of a core with the game paused. Held, it sleeps until let go (the sound device
-// runs dry, silent), and ReadHeldWindowEvents reads the window's events on the calling
-// thread instead. Let go of it before the program ends: the library waits for the thread
+// runs dry, silent). Let go of it before the program ends: the library waits for the thread
 // at exit. Nothing happens before the window is open.
 void HoldLibraryThread(bool held);
-void ReadHeldWindowEvents();
+
+// Reads the window's events that have come in (keys, focus, the close button) on the calling
+// thread, as the library's background thread does every 10 ms: the loop calls it before each
+// pass's ticks, so that they see a key pressed just before them, and while that thread is held.
+void ReadWindowEvents();

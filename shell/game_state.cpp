@@ -33,6 +33,7 @@ void ResetGameState() {
   game_time = 0;
   frame_count = 0;
   FPS = 0;
+  last_tick_ns = 0;
   lasertimer = distancetimer = distance = 0;
   DEAD = false;
   close_requested = false;

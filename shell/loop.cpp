@@ -1,5 +1,5 @@
-// loop: the main loop: pending ticks, then one frame, then a rest; paused, a frame only when
-// what it shows changes, and a longer rest.
+// loop: the main loop: pending ticks, then one frame, then asleep until the next tick is due;
+// paused, a frame only when what it shows changes, and a longer rest.
 #include "shell/loop.h"
 
 #include <allegro.h>
@@ -63,11 +63,20 @@ struct CPausedView {
   }
 };
 
+// Whole milliseconds until the tick after the last one is due, rounded up so that the loop
+// wakes after it; at least 1, so that a tick late or just due is looked for a millisecond on.
+static unsigned MsBeforeNextTick(int64_t now_ns) {
+  const int64_t left = last_tick_ns.load() + TICK_MS * NS_PER_MS - now_ns;
+  if (left <= NS_PER_MS) return 1;
+  return static_cast<unsigned>((left + NS_PER_MS - 1) / NS_PER_MS);
+}
+
 void RunTickLoop() {
   bool paused_frame_shown = false;
+  bool play_frame_due = true;  // the first frame of play, and of play after a pause
   CPausedView paused_view;
   for (;;) {
-    ReadHeldWindowEvents();
+    ReadWindowEvents();
     if (QuitAsked() || StepPause(PauseControlsNow())) break;
     SwitchFullScreenOnKey();
     const bool paused = GamePaused();
@@ -84,6 +93,7 @@ void RunTickLoop() {
       if (!paused_frame_shown || stale || view != paused_view) Draw();
       paused_frame_shown = true;
       paused_view = view;
+      play_frame_due = true;
       rest(PAUSED_REST_MS);
       continue;
     }
@@ -93,11 +103,17 @@ void RunTickLoop() {
     while (game_time.load() > 0 && !ContinuePending()) {
       SimulateTick();
       game_time.fetch_sub(1);
+      play_frame_due = true;
     }
-    Draw();
-    frame_count.fetch_add(1);
-    // The library's sound thread needs the display lock each frame holds; unpaused, it starves.
-    rest(LOOP_REST_MS);
+    // The picture changes with a tick (the readout's new second shows with the next one), or
+    // the window needs it again: any other frame would be the last one over again.
+    if (play_frame_due || stale) {
+      Draw();
+      frame_count.fetch_add(1);
+      play_frame_due = false;
+    }
+    // Asleep until the next tick is due, unless one came in the meantime.
+    if (game_time.load() == 0) rest(MsBeforeNextTick(MonotonicNs()));
   }
   HoldLibraryThread(false);
   HoldTicks(false);

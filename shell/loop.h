@@ -7,8 +7,6 @@
 // treats it like Escape.
 extern std::atomic<bool> close_requested;
 
-// Milliseconds the loop gives up the processor after each frame.
-constexpr int LOOP_REST_MS = 1;
 // Milliseconds a paused pass rests: how long a press that plays on may wait to be seen.
 constexpr int PAUSED_REST_MS = 20;
 
@@ -16,9 +14,11 @@ constexpr int PAUSED_REST_MS = 20;
 // read, or the player quits from a pause (game/pause.h). Each pass takes the pause's controls,
 // holds the sound (shell/sound.h), the library's background thread (shell/desktop.h) and the
 // tick timer while paused, and drops the ticks the player was away for (shell/away.h). In
-// play it simulates every other pending tick in order, then draws exactly one frame, counts
-// it and rests LOOP_REST_MS; ticks that fall due meanwhile are simulated first in the next
-// pass. Paused, it draws an uncounted frame only when the pause begins or what it shows
-// changes (who paused, a pad plugged in or out, the frame-rate readout, a window uncovered or
-// resized), and rests PAUSED_REST_MS.
+// play it simulates every other pending tick in order and then, when a tick ran (or it is the
+// first pass of play, or the window needs its picture again), draws exactly one frame and
+// counts it; then, unless a tick has come meanwhile, it rests until the next tick is due
+// (last_tick_ns, game/timing.h), at least 1 ms. Ticks that fall due meanwhile are simulated
+// first in the next pass. Paused, it draws an uncounted frame only when the pause begins or
+// what it shows changes (who paused, a pad plugged in or out, the frame-rate readout, a window
+// uncovered or resized), and rests PAUSED_REST_MS.
 void RunTickLoop();

@@ -94,7 +94,8 @@ kill -CONT "$xvfb_pid"
 wait_for 30 "the status after the hold-up" status_now after_stall
 fps_after=$("$PROBE" text "$last" 20 30 10)
 echo "#   first frame after it reads \"$fps_after\" (the loop drew nothing while held up)"
-[[ $fps_after =~ FPS:\ ([0-9]+) ]] && ((BASH_REMATCH[1] < 200)) ||
+# The loop makes about 67 frames a second; held up, it makes none.
+[[ $fps_after =~ FPS:\ ([0-9]+) ]] && ((BASH_REMATCH[1] < 50)) ||
   fail "the frame rate read \"$fps_after\" after the hold-up: the loop was not held up"
 # Two beats later than the first edge at least, so the catch-up is behind it. Ticks lost or
 # added move every edge after the hold-up by the same amount; a picture that a busy machine

@@ -296,11 +296,13 @@ check() {
 }
 
 started=$(date +%s)
-# REALTIME_SCREEN=WxH plays on a screen of that size, the picture scaled to it.
+# REALTIME_SCREEN=WxH plays on a screen of that size, the picture scaled to it;
+# REALTIME_DEPTH (16) sets its bits a pixel.
 screen_size=${REALTIME_SCREEN:-640x480}
+screen_depth=${REALTIME_DEPTH:-16}
 fit_picture "${screen_size%x*}" "${screen_size#*x}"
-start_xvfb "${screen_size}x16"
-echo "# the screen: ${screen_size}, 16-bit; the picture ${area_w}x${area_h} at +${area_x}+${area_y}"
+start_xvfb "${screen_size}x${screen_depth}"
+echo "# the screen: ${screen_size}, ${screen_depth}-bit; the picture ${area_w}x${area_h} at +${area_x}+${area_y}"
 start_sound_server
 version=$(pipewire --version | awk '/libpipewire/ { print $NF; exit }')
 echo "# the sound server: PipeWire $version, null sink at $rate Hz"

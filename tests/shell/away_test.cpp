@@ -153,7 +153,9 @@ TEST_F(AwayLoopTest, StopsAreNotPlayedWhereverTheLoopWas) {
   EXPECT_EQ(starcount, 10);
   EXPECT_EQ(distance, 1);
   EXPECT_EQ(game_time.load(), 0);
-  EXPECT_EQ(frame_count.load(), 4);
+  // A frame for each pass that played a tick; the pass that only dropped the first burst had
+  // nothing new to show.
+  EXPECT_EQ(frame_count.load(), 3);
 }
 
 // The real loop: ticks of a stall (here 2 s pending at once after a rest) are all played.

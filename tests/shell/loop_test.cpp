@@ -14,6 +14,7 @@
 #include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
+#include "shell/away.h"
 #include "support/fakes.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
@@ -90,6 +91,52 @@ TEST_F(LoopTest, TicksDueDuringTheRestAfterAFrameAreSimulatedBeforeTheNextFrame)
   EXPECT_EQ(game_time.load(), 0);
   EXPECT_EQ(starcount, 10);
   EXPECT_EQ(frame_count.load(), 2);
+}
+
+// The picture changes only with a tick: a pass that finds none draws nothing, and the loop
+// sleeps until the next tick is due by the time the last one came (whole milliseconds,
+// rounded up), or not at all when one came during the frame.
+TEST_F(LoopTest, LoopSleepsUntilTheNextTickAndDrawsOnlyAfterOne) {
+  InitPlayerShip();
+  animation_type = ANIMATION_PAGE_FLIPPING;  // the fake show call runs once per frame
+  std::string order;
+  std::vector<unsigned> rest_ms;
+  int frames = 0;
+  fakes::state().on_show = [&] {
+    order += 'F';
+    // The second frame takes so long that the next tick comes while it is made.
+    if (++frames == 2) game_time += 1;
+  };
+  int rests = 0;
+  fakes::state().on_rest = [&] {
+    order += 'R';
+    rest_ms.push_back(fakes::state().last_rest_ms);
+    const int64_t now = MonotonicNs();
+    switch (++rests) {
+      case 1:  // woken 5.5 ms after a tick, with none pending: 9.5 ms to go
+        last_tick_ns = now - 5500000;
+        break;
+      case 2:  // a tick just came
+        last_tick_ns = now;
+        game_time += 1;
+        break;
+      default:
+        key[KEY_ESC] = 1;
+    }
+  };
+  game_time = 1;
+  RunTickLoop();
+  // The pass without a tick draws nothing; the frame the next tick came in is followed by
+  // another at once, with no rest between.
+  EXPECT_EQ(order, "FRRFFR");
+  ASSERT_EQ(rest_ms.size(), 3u);
+  EXPECT_EQ(rest_ms[0], 1u) << "no tick timed yet";
+  // 9.5 ms to go when the rest was asked for, less however long the pass took on this machine.
+  EXPECT_LE(rest_ms[1], 10u);
+  EXPECT_GE(rest_ms[1], 8u);
+  EXPECT_GE(rest_ms[2], 13u) << "a whole tick to go after a tick that just came";
+  EXPECT_EQ(frame_count.load(), 3);
+  EXPECT_EQ(starcount, 2 * 3);
 }
 
 // The real loop paused by a key and played on: the pause's first pass holds the sound (the song
