@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -282,10 +283,25 @@ void HoldLibraryThread(bool held) {
   }
 }
 
+// The thread that runs the loop: the only one that reads the window's events once it is up.
+static pthread_t loop_thread;
+
+// In place of the library's reading of the window's events, which its background thread
+// runs every 10 ms before it feeds the sound device: that reading begins with a round trip to
+// the X server, so a busy or stalled X server held the sound up with it. On the loop's thread
+// it reads them; on the background thread it only sends on what the library has drawn to its
+// own window (which that reading did too), without waiting for an answer.
+static void ReadEventsOnLoopThreadOnly() {
+  if (pthread_equal(pthread_self(), loop_thread)) {
+    _xwin_private_handle_input();
+  } else {
+    XFlush(_xwin.display);
+  }
+}
+
 void ReadWindowEvents() {
   if (!window_open) return;
-  // The library's reading begins with a round trip to the X server; with nothing come in,
-  // as at most passes, a look at the connection is enough.
+  // With nothing come in, as at most passes, a look at the connection is enough.
   XLOCK();
   const bool any = XEventsQueued(_xwin.display, QueuedAfterReading) > 0;
   XUNLOCK();
@@ -315,6 +331,8 @@ bool OpenGameWindow() {
     TakeFocus();
   }
   if (StartWindowPicture()) send_picture = SendWindowPicture;
+  loop_thread = pthread_self();
+  _xwin_input_handler = ReadEventsOnLoopThreadOnly;
   window_open = true;
   return true;
 }

@@ -16,14 +16,16 @@ bool OpenGameWindow();
 // monitor holds, centred and resizable; called again, goes back to full screen on it.
 void ToggleFullScreen();
 
-// The library's background thread feeds the sound device and reads the window's events every
-// 10 ms, and looks whether that time has come every millisecond, whatever there is to do:
-// about 2% of a core with the game paused. Held, it sleeps until let go (the sound device
+// The library's background thread feeds the sound device every 10 ms, and looks whether that
+// time has come every millisecond, whatever there is to do: about 2% of a core with the game
+// paused. Held, it sleeps until let go (the sound device
 // runs dry, silent). Let go of it before the program ends: the library waits for the thread
 // at exit. Nothing happens before the window is open.
 void HoldLibraryThread(bool held);
 
-// Reads the window's events that have come in (keys, focus, the close button) on the calling
-// thread, as the library's background thread does every 10 ms: the loop calls it before each
-// pass's ticks, so that they see a key pressed just before them, and while that thread is held.
+// Reads the window's events that have come in (keys, focus, resizes, the close button). Once
+// the window is open, only the thread that opened it reads them, and only here: the library's
+// background thread, which read them every 10 ms before it fed the sound device, no longer
+// talks to the X server at all, so the sound no longer waits on it. The loop calls it at the
+// top of every pass, so that a pass's ticks see a key pressed just before them.
 void ReadWindowEvents();
