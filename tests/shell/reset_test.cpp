@@ -32,7 +32,7 @@ namespace {
 const std::set<std::string> kMadeOncePerRun = {
     "ship",        "asteroid",  "bg",     "bgm",   "laserbeep",    "hitpow",
     "explode",     "s",         "page1",  "page2", "page3",        "animation_type",
-    "sound_ready", "explosion", "scaled", "shown", "send_picture",
+    "sound_ready", "explosion", "scaled", "shown", "send_picture", "_bg_man_pthreads",
 };
 
 struct Global {
