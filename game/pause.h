@@ -4,16 +4,16 @@
 #include <atomic>
 
 // True while the game's window has the keyboard focus; moved by the desktop's focus events
-// on the library's background thread. Starts true: with no window manager nothing takes the
-// focus away.
+// (read by the loop, or by the library's background thread before the loop starts). Starts
+// true: with no window manager nothing takes the focus away.
 extern std::atomic<bool> window_focused;
 
 // The player's own pause, from the keyboard or a pad; main thread only.
 extern bool player_paused;
 
-// Presses of P and Pause not yet taken by the loop. The desktop counts them as its key events
-// come, on the library's background thread: a tap shorter than a loop pass still counts, and
-// a key held down (repeating) counts once.
+// Presses of P and Pause not yet taken by the loop. The desktop counts them as it reads its key
+// events, several of which may come between two passes: a tap (pressed and let go) still
+// counts, and a key held down (repeating) counts once.
 extern std::atomic<int> pause_key_presses;
 
 // The controls that pause, as one loop pass finds them.

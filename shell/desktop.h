@@ -16,16 +16,16 @@ bool OpenGameWindow();
 // monitor holds, centred and resizable; called again, goes back to full screen on it.
 void ToggleFullScreen();
 
-// The library's background thread feeds the sound device every 10 ms, and looks whether that
-// time has come every millisecond, whatever there is to do: about 2% of a core with the game
-// paused. Held, it sleeps until let go (the sound device
-// runs dry, silent). Let go of it before the program ends: the library waits for the thread
-// at exit. Nothing happens before the window is open.
+// The library's background thread (shell/background_thread.h) feeds the sound device every
+// 10 ms, whatever there is to play. Held, it sleeps until let go (the sound device runs dry,
+// silent): what a paused game wants. Let go of it before the program ends: the library waits
+// for the thread at exit. Nothing happens before the window is open.
 void HoldLibraryThread(bool held);
 
 // Reads the window's events that have come in (keys, focus, resizes, the close button). Once
 // the window is open, only the thread that opened it reads them, and only here: the library's
-// background thread, which read them every 10 ms before it fed the sound device, no longer
-// talks to the X server at all, so the sound no longer waits on it. The loop calls it at the
-// top of every pass, so that a pass's ticks see a key pressed just before them.
+// background thread, which read them every 10 ms before it fed the sound device (a round trip
+// to the X server first), now only sends on what the library drew, so the sound no longer
+// waits on the X server. The loop calls it at the top of every pass, so that a pass's ticks
+// see a key pressed just before them.
 void ReadWindowEvents();

@@ -53,7 +53,8 @@ static void HoldTicks(bool held) {
   }
 }
 
-// What a paused frame shows that can change while the world stands still.
+// What a paused frame shows that can change while the world stands still; as made, what no
+// frame shows (no readout is ever -1), so the first paused pass draws.
 struct CPausedView {
   bool by_player = false;  // the help under "Paused"
   bool pad = false;        // its line for the pad
@@ -72,7 +73,6 @@ static unsigned MsBeforeNextTick(int64_t now_ns) {
 }
 
 void RunTickLoop() {
-  bool paused_frame_shown = false;
   bool play_frame_due = true;  // the first frame of play, and of play after a pause
   CPausedView paused_view;
   for (;;) {
@@ -90,14 +90,13 @@ void RunTickLoop() {
     if (paused) {
       // The frames of a pause are not counted: the readout falls to 0 and stays there.
       const CPausedView view = {player_paused, pad_connected, FPS.load()};
-      if (!paused_frame_shown || stale || view != paused_view) Draw();
-      paused_frame_shown = true;
+      if (stale || view != paused_view) Draw();
       paused_view = view;
       play_frame_due = true;
       rest(PAUSED_REST_MS);
       continue;
     }
-    paused_frame_shown = false;
+    paused_view = CPausedView{};
     // Read afresh before every tick, so ticks that arrive meanwhile are caught up too; a stop
     // noticed meanwhile waits for the next pass, which knows its ticks.
     while (game_time.load() > 0 && !ContinuePending()) {

@@ -1,6 +1,8 @@
 // real_timer_test: the real tick loop against the library's timer thread: no tick lost or run
-// twice, whole frame counts published, and a held-up loop catching up before it draws.
+// twice, whole frame counts published, and a held-up loop catching up before it draws; and the
+// library's background work on the game's own thread.
 #include <allegro.h>
+#include <allegro/platform/aintunix.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +22,7 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
+#include "shell/background_thread.h"
 #include "shell/game_state.h"
 #include "shell/loop.h"
 #include "support/stand_ins.h"
@@ -214,6 +217,37 @@ TEST(RealTimerTest, HeldUpLoopSimulatesTheMissedTicksInOrderBeforeItDraws) {
   EXPECT_EQ(after_stall.stars, replayed.stars);
   EXPECT_EQ(after_stall.bgx, replayed.bgx);
   EXPECT_EQ(after_stall.distance, replayed.distance);
+}
+
+// The library's background work runs on the game's own thread (the library takes it by name):
+// in rounds, none while the library's "interrupts" are switched off, as the game's pause
+// holds it, and again once they are back on.
+std::atomic<int> rounds{0};
+void CountRound(int) { rounds.fetch_add(1); }
+
+bool RoundsReach(int count) {
+  const Clock::time_point start = Clock::now();
+  while (rounds.load() < count) {
+    if (std::chrono::duration<double>(Clock::now() - start).count() > kDeadlineSeconds) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(BackgroundThreadTest, RoundsRunUnlessSwitchedOffAndGoOnAfter) {
+  ASSERT_TRUE(BackgroundThreadIsOurs());
+  ASSERT_EQ(_unix_bg_man->register_func(CountRound), 0);
+  EXPECT_TRUE(RoundsReach(3)) << "no rounds";
+  // Switching off waits for a round under way, so none can start after it.
+  _unix_bg_man->disable_interrupts();
+  const int held_at = rounds.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(rounds.load(), held_at) << "a round ran while switched off";
+  _unix_bg_man->enable_interrupts();
+  EXPECT_TRUE(RoundsReach(held_at + 3)) << "no rounds after switching on again";
+  EXPECT_EQ(_unix_bg_man->unregister_func(CountRound), 0);
 }
 
 }  // namespace
