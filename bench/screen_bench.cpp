@@ -147,10 +147,7 @@ double Rate(int seconds, Frame frame) {
 }
 
 // The frame the loop makes when a tick has moved the world: composed and sent to the screen.
-void PresentedFrame() {
-  ForgetPresentedFrame();
-  Draw();
-}
+void PresentedFrame() { Draw(); }
 
 constexpr double kSettleSeconds = 1.5;  // past the first readout, which covers start-up
 

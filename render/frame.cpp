@@ -1,8 +1,6 @@
 // frame: clears, composes and presents one frame.
 #include "render/frame.h"
 
-#include <cstring>
-
 #include "game/assets.h"
 #include "game/stars.h"
 #include "game/timing.h"
@@ -23,11 +21,7 @@ BITMAP* page1 = nullptr;
 BITMAP* page2 = nullptr;
 BITMAP* page3 = nullptr;
 BITMAP* scaled = nullptr;
-BITMAP* shown = nullptr;
 void (*send_picture)(BITMAP* picture) = nullptr;
-
-// Whether `shown` holds a frame yet; until it does, the next frame is presented.
-static bool shown_valid = false;
 
 // The slide starts with the whole picture above the screen.
 static_assert(BG_START_Y == -BG_HEIGHT, "the background's start and its height disagree");
@@ -76,29 +70,10 @@ static void ComposeWorld(BITMAP* target) {
   }
 }
 
-void ForgetPresentedFrame() { shown_valid = false; }
-
-// The picture changes only at a tick (and with the frame rate once a second), while frames
-// come ten times a tick: a frame equal to the one on the screen is not sent again, which
-// spares the copy, the scaling and the display server's work.
-static bool BackBufferChanged() {
-  if (shown == nullptr) return true;
-  const size_t row_bytes = static_cast<size_t>(SCREEN_WIDTH) * ((bitmap_color_depth(s) + 7) / 8);
-  bool changed = !shown_valid;
-  for (int y = 0; y < SCREEN_HEIGHT; y++) {
-    if (!changed && std::memcmp(s->line[y], shown->line[y], row_bytes) == 0) continue;
-    changed = true;
-    std::memcpy(shown->line[y], s->line[y], row_bytes);
-  }
-  shown_valid = true;
-  return changed;
-}
-
 // Set by a frame whose picture is still to be sent, once the screen is released.
 static bool picture_pending = false;
 
 static void PresentBackBuffer() {
-  if (!BackBufferChanged()) return;
   if (send_picture == nullptr && scaled == nullptr) {
     blit(s, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
   } else {

@@ -24,19 +24,13 @@ extern BITMAP* page3;
 
 // Made by start-up for the back buffer's way to the screen: `scaled`, the picture at the
 // size it is shown at (null where the screen is the picture's size, which gets s itself, and
-// where `send_picture` sends it),
-// and `shown`, a copy of the back buffer last presented (null: every frame is presented).
+// where `send_picture` sends it).
 extern BITMAP* scaled;
-extern BITMAP* shown;
 
-// Where a changed back buffer is sent instead of the library's screen, after the screen is
+// Where the back buffer is sent instead of the library's screen, after the screen is
 // released: set by start-up on a desktop whose window can change size under the game (null:
 // the back buffer is copied to `screen`, scaled through `scaled` where sizes differ).
 extern void (*send_picture)(BITMAP* picture);
-
-// Makes the next back-buffer frame reach the screen whatever it holds: for a newly made
-// `shown`, or a screen that something else has drawn on.
-void ForgetPresentedFrame();
 
 // Where the background picture is drawn: columns BG_X on, at row bgx (game/stars.h).
 constexpr int BG_X = 20;
@@ -47,8 +41,8 @@ constexpr int BG_HEIGHT = 400;
 BITMAP* NextDrawTarget();
 
 // Composes one frame from the current state and presents it. Reads the world only; the
-// page index is the one thing it changes. Needs screen and the start-up surfaces. The back
-// buffer reaches the screen only when it differs from the one last presented (`shown`);
-// it goes to `send_picture` where one is set, else where the screen is not the picture's
+// page index is the one thing it changes. Needs screen and the start-up surfaces. The loop
+// calls it only when the picture can have changed, so every back buffer is presented: it
+// goes to `send_picture` where one is set, else where the screen is not the picture's
 // size it is scaled into `scaled` and sent centred; both after the screen is released.
 void Draw();

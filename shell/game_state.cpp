@@ -42,5 +42,4 @@ void ResetGameState() {
   ResetPause();
   HoldSound(false);
   ResetAway();
-  ForgetPresentedFrame();
 }

@@ -61,7 +61,6 @@ static void ReleaseSample(SAMPLE*& sample) {
 
 void ReleaseAssets() {
   ReleaseBitmap(s);
-  ReleaseBitmap(shown);
   ReleaseBitmap(scaled);
   ReleaseBitmap(page1);
   ReleaseBitmap(page2);

@@ -85,7 +85,6 @@ void RunTickLoop() {
     HoldTicks(paused);
     // A window resized or uncovered shows its picture again, changed or not.
     const bool stale = WindowPictureStale();
-    if (stale) ForgetPresentedFrame();
     ForgiveTimeAway(MonotonicNs());
     if (paused) {
       // The frames of a pause are not counted: the readout falls to 0 and stays there.

@@ -107,9 +107,7 @@ static void ChooseBuffering() {
 
 static bool CreateSurfaces() {
   s = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-  shown = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-  if (s == nullptr || shown == nullptr) return Fail("out of memory for the back buffer");
-  ForgetPresentedFrame();
+  if (s == nullptr) return Fail("out of memory for the back buffer");
   // The game's own sending stretches straight into its image; only the library's screen needs
   // the stretched picture as a bitmap of its own.
   if (send_picture == nullptr && (SCREEN_W != SCREEN_WIDTH || SCREEN_H != SCREEN_HEIGHT)) {

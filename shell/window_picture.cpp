@@ -17,6 +17,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/scale.h"
 
 // The game's own connection, the drawing window's visual and depth and a context to draw with.
@@ -171,23 +175,69 @@ static bool MakeImage(int w, int h) {
 // One source row in the window's pixels, 32 bits a pixel: converted once, before it is
 // stretched, so the stretch reads a small row rather than the large table for every pixel.
 static std::vector<uint32_t> converted_row;
+// An image row of 32-bit pixels, made once for all the image rows its source row covers.
+static std::vector<uint32_t> stretched_row;
 
-// Writes image row `y` from the converted source row, stretched by the column map.
-template <typename Pixel>
-static void StretchRow(char* target, int w) {
-  auto* pixels = reinterpret_cast<Pixel*>(target);
-  const uint32_t* row = converted_row.data();
-  const int* columns = source_columns.data();
-  if (static_cast<size_t>(w) == converted_row.size()) {
-    for (int x = 0; x < w; x++) pixels[x] = static_cast<Pixel>(row[x]);
-    return;
+// The image is read next by the X server, on another core: stores that go straight to memory
+// spare this core fetching every line of the image (from where the server last read it) only
+// to overwrite it. At 640x480 on a 24-bit screen that was a quarter of the game's time in play.
+static void StreamRow(uint32_t* to, const uint32_t* from, int count) {
+#if defined(__SSE2__)
+  int x = 0;
+  for (; x < count && (reinterpret_cast<uintptr_t>(to + x) & 15) != 0; x++) {
+    _mm_stream_si32(reinterpret_cast<int*>(to + x), static_cast<int>(from[x]));
   }
-  for (int x = 0; x < w; x++) pixels[x] = static_cast<Pixel>(row[columns[x]]);
+  for (; x + 4 <= count; x += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + x),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+  }
+  for (; x < count; x++) _mm_stream_si32(reinterpret_cast<int*>(to + x), static_cast<int>(from[x]));
+#else
+  std::memcpy(to, from, static_cast<size_t>(count) * sizeof(uint32_t));
+#endif
 }
 
-// The picture stretched and converted in one pass: each image row from its source row under
-// its centre, a source row that covers several image rows converted once and copied after.
+// A 32-bit image, as every 24-bit desktop's: each image row from its source row under its
+// centre, converted and stretched once per source row.
+static void FillImage32(BITMAP* picture) {
+  const int w = image->width;
+  const int h = image->height;
+  const uint32_t* table = pixel_of.data();
+  const int* columns = source_columns.data();
+  converted_row.resize(picture->w);
+  stretched_row.resize(w);
+  uint32_t* stretched = stretched_row.data();
+  int previous_row = -1;
+  for (int y = 0; y < h; y++) {
+    const int row = NearestSource(y, h, picture->h);
+    if (row != previous_row) {
+      previous_row = row;
+      const auto* source = reinterpret_cast<const uint16_t*>(picture->line[row]);
+      if (w == picture->w) {
+        for (int x = 0; x < w; x++) stretched[x] = table[source[x]];
+      } else {
+        uint32_t* converted = converted_row.data();
+        for (int x = 0; x < picture->w; x++) converted[x] = table[source[x]];
+        for (int x = 0; x < w; x++) stretched[x] = converted[columns[x]];
+      }
+    }
+    StreamRow(
+        reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line),
+        stretched, w);
+  }
+#if defined(__SSE2__)
+  // Those stores are not ordered with the request that hands the image to the server.
+  _mm_sfence();
+#endif
+}
+
+// Any other image: each image row from its source row under its centre, a source row that
+// covers several image rows converted once and copied after.
 static void FillImage(BITMAP* picture) {
+  if (image->bits_per_pixel == 32) {
+    FillImage32(picture);
+    return;
+  }
   const int w = image->width;
   const int h = image->height;
   const size_t row_bytes = static_cast<size_t>(image->bytes_per_line);
@@ -202,8 +252,8 @@ static void FillImage(BITMAP* picture) {
     }
     previous_row = row;
     const auto* source = reinterpret_cast<const uint16_t*>(picture->line[row]);
+    auto* pixels = reinterpret_cast<uint16_t*>(target);
     if (same_pixels && image->bits_per_pixel == 16) {
-      auto* pixels = reinterpret_cast<uint16_t*>(target);
       if (w == picture->w) {
         std::memcpy(pixels, source, static_cast<size_t>(w) * sizeof(uint16_t));
       } else {
@@ -212,10 +262,9 @@ static void FillImage(BITMAP* picture) {
       continue;
     }
     for (int x = 0; x < picture->w; x++) converted_row[x] = pixel_of[source[x]];
-    if (image->bits_per_pixel == 32) {
-      StretchRow<uint32_t>(target, w);
-    } else if (image->bits_per_pixel == 16) {
-      StretchRow<uint16_t>(target, w);
+    if (image->bits_per_pixel == 16) {
+      for (int x = 0; x < w; x++)
+        pixels[x] = static_cast<uint16_t>(converted_row[source_columns[x]]);
     } else {
       for (int x = 0; x < w; x++) XPutPixel(image, x, y, converted_row[source_columns[x]]);
     }

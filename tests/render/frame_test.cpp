@@ -214,42 +214,6 @@ TEST_F(FrameTest, BackBufferModeCopiesTheBufferToTheScreen) {
   EXPECT_TRUE(fakes::state().requested.empty());
 }
 
-// With a copy of the last frame presented, a frame equal to it does not reach the screen
-// again: the screen keeps what the test painted over it, until the world moves or the copy
-// is forgotten.
-TEST_F(FrameTest, BackBufferReachesTheScreenOnlyWhenTheFrameChanged) {
-  ScopedScreenSize screen_size;
-  animation_type = ANIMATION_BACK_BUFFER;
-  shown = create_bitmap(640, 480);
-  ForgetPresentedFrame();
-  bgx = 0.0f;
-  struct Step {
-    const char* what;
-    void (*change)();
-    bool presented;
-  };
-  const Step steps[] = {
-      {"first frame", [] {}, true},
-      {"nothing moved", [] {}, false},
-      {"nothing moved again", [] {}, false},
-      {"background slid a row", [] { bgx = 1.0f; }, true},
-      {"frame rate changed", [] { FPS = 61; }, true},
-      {"a pixel of the ship's slot moved", [] { player->x += 1; }, true},
-      {"nothing moved", [] {}, false},
-      {"copy forgotten", [] { ForgetPresentedFrame(); }, true},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.change();
-    clear_to_color(screen, Paper());
-    Draw();
-    EXPECT_EQ(SameFrame(screen, s), step.presented);
-    EXPECT_EQ(AllPixels(screen, Paper()), !step.presented);
-  }
-  destroy_bitmap(shown);
-  shown = nullptr;
-}
-
 // On a screen larger than the picture the frame is scaled into `scaled` and centred; at a
 // whole factor (2560 x 1440 takes 3) every pixel of the back buffer becomes a 3 x 3 block,
 // and the screen either side of the picture is left as it was (start-up made it black).

@@ -30,9 +30,10 @@ namespace {
 
 // What start-up makes once per run and the reset leaves alone, by its contract.
 const std::set<std::string> kMadeOncePerRun = {
-    "ship",        "asteroid",  "bg",     "bgm",   "laserbeep",    "hitpow",
-    "explode",     "s",         "page1",  "page2", "page3",        "animation_type",
-    "sound_ready", "explosion", "scaled", "shown", "send_picture", "_bg_man_pthreads",
+    "ship",         "asteroid",         "bg",          "bgm",       "laserbeep",
+    "hitpow",       "explode",          "s",           "page1",     "page2",
+    "page3",        "animation_type",   "sound_ready", "explosion", "scaled",
+    "send_picture", "_bg_man_pthreads",
 };
 
 struct Global {
