@@ -2,8 +2,7 @@
 // After the game's own loop, its frame is set against its floor on the same screen, whatever
 // its size: one frame made and sent to the screen (scaled where the screen is larger than the
 // picture), again and again, beside its library calls (recorded with their arguments) replayed
-// with nothing of the game around them; and the frame the loop makes between ticks, equal to
-// the one on the screen and so not sent. The bare loop only copies a 640 x 480 memory bitmap
+// with nothing of the game around them. The bare loop only copies a 640 x 480 memory bitmap
 // to the screen, the copy every frame ends with at that size.
 // Usage: screen_bench game SECONDS | screen_bench bare SECONDS; run from the build folder.
 #include <allegro.h>
@@ -146,9 +145,6 @@ double Rate(int seconds, Frame frame) {
   return frames / (Now() - window_start);
 }
 
-// The frame the loop makes when a tick has moved the world: composed and sent to the screen.
-void PresentedFrame() { Draw(); }
-
 constexpr double kSettleSeconds = 1.5;  // past the first readout, which covers start-up
 
 void Line(const std::string& label, const std::string& value) {
@@ -223,11 +219,10 @@ int RunGame(int seconds) {
   // The game's bitmaps and screen still stand: its last world is drawn on them again.
   after_blit = nullptr;
   StartRecording(s);
-  PresentedFrame();
+  Draw();
   recorded_frame = StopRecording();
-  const double presented_fps = Rate(seconds, PresentedFrame);
+  const double presented_fps = Rate(seconds, Draw);
   const double replay_fps = Rate(seconds, ReplayFrame);
-  const double unchanged_fps = Rate(seconds, Draw);
   ShutDown();
 
   const std::vector<int>& readouts = sampler.readouts;
@@ -275,8 +270,6 @@ int RunGame(int seconds) {
   Line("x: replay of its " + std::to_string(recorded_frame.size()) + " library calls",
        Format("%.0f frames/s", replay_fps) + Format(" (%.1f us)", 1e6 / replay_fps));
   Line("x: frame made and sent / replay (time)", Format("%.2f", replay_fps / presented_fps));
-  Line("x: frame made, equal to the screen, not sent",
-       Format("%.0f frames/s", unchanged_fps) + Format(" (%.1f us)", 1e6 / unchanged_fps));
   Line("memory: peak resident, this run of the game", std::to_string(PeakResidentKiB()) + " KiB");
   return 0;
 }

@@ -1,9 +1,11 @@
 // scale: fitting the picture to the screen, and the nearest-neighbour stretch that shows it.
 #include "render/scale.h"
 
-#include <cstdint>
 #include <cstring>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/screen.h"
 
@@ -24,6 +26,33 @@ PictureArea FitPicture(int screen_w, int screen_h) {
 }
 
 int NearestSource(int i, int n, int m) { return static_cast<int>((2L * i + 1) * m / (2L * n)); }
+
+std::vector<int> ColumnRuns(int n, int m) {
+  std::vector<int> runs(static_cast<size_t>(m), 0);
+  for (int i = 0; i < n; i++) runs[static_cast<size_t>(NearestSource(i, n, m))]++;
+  return runs;
+}
+
+void StretchRow(const uint16_t* source, const std::vector<int>& runs, const uint32_t* table,
+                uint32_t* target) {
+  const int count = static_cast<int>(runs.size());
+  for (int x = 0; x < count; x++) {
+    const uint32_t pixel = table[source[x]];
+    const int run = runs[static_cast<size_t>(x)];
+#if defined(__SSE2__)
+    // Each source pixel covers a few target pixels: eight copies in two stores, the next
+    // pixel's written over the surplus, cost less than a store and a look-up for each.
+    if (run <= STRETCH_SLACK) {
+      const __m128i copies = _mm_set1_epi32(static_cast<int>(pixel));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(target), copies);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4), copies);
+      target += run;
+      continue;
+    }
+#endif
+    for (int i = 0; i < run; i++) *target++ = pixel;
+  }
+}
 
 void ScalePicture(BITMAP* from, BITMAP* to) {
   // The column map is the same for every row and every frame of a run: made once per size.

@@ -3,6 +3,9 @@
 
 #include <allegro.h>
 
+#include <cstdint>
+#include <vector>
+
 // A rectangle of the screen, in screen pixels.
 struct PictureArea {
   int x;
@@ -19,6 +22,19 @@ PictureArea FitPicture(int screen_w, int screen_h);
 // The source column (or row) under the centre of target pixel `i` of `n`, from a source of
 // `m`: the nearest-neighbour stretch every scaled picture of the game is made by.
 int NearestSource(int i, int n, int m);
+
+// How many of `n` target columns each of `m` source columns covers under NearestSource, in
+// order (0 for a source column no target column takes, where the target is the smaller).
+std::vector<int> ColumnRuns(int n, int m);
+
+// Target pixels that StretchRow may write past the end of its row: the room to leave there.
+constexpr int STRETCH_SLACK = 8;
+
+// One row of 16-bit pixels, each converted by `table` (indexed by the 16-bit colour) and
+// repeated over the target columns `runs` (ColumnRuns) gives it: the nearest-neighbour stretch
+// of the row. `target` holds the row's width plus STRETCH_SLACK pixels.
+void StretchRow(const uint16_t* source, const std::vector<int>& runs, const uint32_t* table,
+                uint32_t* target);
 
 // Fills the whole of `to` with `from` stretched over it, each pixel of `to` taking the
 // pixel of `from` under its centre (nearest neighbour). Both are 16-bit memory bitmaps;

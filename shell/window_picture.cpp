@@ -52,6 +52,7 @@ static bool put_pending = false;
 static int completion_type = 0;
 static PictureArea image_area = {0, 0, 0, 0};
 static std::vector<int> source_columns;
+static std::vector<int> column_runs;
 
 // The desktop resizes the managed window; the drawing window inside it, which the library
 // never resizes, is made to cover it again.
@@ -172,10 +173,11 @@ static bool MakeImage(int w, int h) {
   return true;
 }
 
-// One source row in the window's pixels, 32 bits a pixel: converted once, before it is
-// stretched, so the stretch reads a small row rather than the large table for every pixel.
+// For images of other formats, one source row in the window's pixels: converted once, before it
+// is stretched, so the stretch reads a small row rather than the large table for every pixel.
 static std::vector<uint32_t> converted_row;
-// An image row of 32-bit pixels, made once for all the image rows its source row covers.
+// An image row of 32-bit pixels, made once for all the image rows its source row covers (with
+// the stretch's room past its end).
 static std::vector<uint32_t> stretched_row;
 
 // The image is read next by the X server, on another core: stores that go straight to memory
@@ -203,9 +205,7 @@ static void FillImage32(BITMAP* picture) {
   const int w = image->width;
   const int h = image->height;
   const uint32_t* table = pixel_of.data();
-  const int* columns = source_columns.data();
-  converted_row.resize(picture->w);
-  stretched_row.resize(w);
+  stretched_row.resize(static_cast<size_t>(w) + STRETCH_SLACK);
   uint32_t* stretched = stretched_row.data();
   int previous_row = -1;
   for (int y = 0; y < h; y++) {
@@ -216,9 +216,7 @@ static void FillImage32(BITMAP* picture) {
       if (w == picture->w) {
         for (int x = 0; x < w; x++) stretched[x] = table[source[x]];
       } else {
-        uint32_t* converted = converted_row.data();
-        for (int x = 0; x < picture->w; x++) converted[x] = table[source[x]];
-        for (int x = 0; x < w; x++) stretched[x] = converted[columns[x]];
+        StretchRow(source, column_runs, table, stretched);
       }
     }
     StreamRow(
@@ -304,6 +302,7 @@ void SendWindowPicture(BITMAP* picture) {
     if (!MakeImage(area.w, area.h)) return;
     source_columns.resize(area.w);
     for (int x = 0; x < area.w; x++) source_columns[x] = NearestSource(x, area.w, picture->w);
+    column_runs = ColumnRuns(area.w, picture->w);
   }
   image_area = area;
   AwaitPut();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -118,5 +120,31 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StretchTest,
                          [](const testing::TestParamInfo<Stretch>& info) {
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
+
+// The row stretch that sends the picture to a 32-bit window: each target pixel the converted
+// source pixel under its centre, at the picture's size, larger (whole factors, fractions,
+// runs longer than the stretch's stores) and smaller (source pixels no target pixel takes);
+// nothing written past the row's room.
+TEST(StretchRowTest, EveryTargetPixelIsTheConvertedSourcePixelUnderItsCentre) {
+  constexpr uint32_t kUntouched = 0xDEADBEEF;
+  std::vector<uint32_t> table(1 << 16);
+  for (uint32_t colour = 0; colour < table.size(); colour++) table[colour] = colour * 2654435761u;
+  std::vector<uint16_t> source(640);
+  for (size_t x = 0; x < source.size(); x++) source[x] = static_cast<uint16_t>(x * 97 + 3);
+  for (int width : {640, 1024, 1440, 1920, 2880, 6000, 267, 1}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    const std::vector<int> runs = ColumnRuns(width, 640);
+    std::vector<uint32_t> target(static_cast<size_t>(width) + STRETCH_SLACK + 4, kUntouched);
+    StretchRow(source.data(), runs, table.data(), target.data());
+    int wrong = 0;
+    for (int x = 0; x < width; x++) {
+      if (target[x] != table[source[NearestSource(x, width, 640)]]) wrong++;
+    }
+    EXPECT_EQ(wrong, 0);
+    for (size_t x = static_cast<size_t>(width) + STRETCH_SLACK; x < target.size(); x++) {
+      EXPECT_EQ(target[x], kUntouched) << "at " << x;
+    }
+  }
+}
 
 }  // namespace
