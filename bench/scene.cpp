@@ -11,7 +11,7 @@
 #include "game/stars.h"
 #include "game/timing.h"
 #include "render/frame.h"
-#include "shell/game_state.h"
+#include "shell/reset.h"
 #include "world/screen.h"
 #include "world/tables.h"
 

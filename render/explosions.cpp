@@ -85,3 +85,10 @@ bool generate_explosions() {
   destroy_bitmap(work);
   return made_all;
 }
+
+void FreeExplosionFrames() {
+  for (BITMAP*& frame : explosion) {
+    destroy_bitmap(frame);
+    frame = nullptr;
+  }
+}

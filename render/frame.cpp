@@ -1,6 +1,8 @@
 // frame: clears, composes and presents one frame.
 #include "render/frame.h"
 
+#include <cstdio>
+
 #include "game/assets.h"
 #include "game/stars.h"
 #include "game/timing.h"
@@ -25,6 +27,51 @@ void (*send_picture)(BITMAP* picture) = nullptr;
 
 // The slide starts with the whole picture above the screen.
 static_assert(BG_START_Y == -BG_HEIGHT, "the background's start and its height disagree");
+
+// Page flipping and triple buffering need video pages that X11, for one, does not offer.
+// Drawing on a missing page would crash, so such a display gets the back buffer instead.
+static void ChooseBuffering() {
+  bool pages_ok = page1 != nullptr && page2 != nullptr;
+  if (animation_type == ANIMATION_TRIPLE_BUFFERING) pages_ok = pages_ok && page3 != nullptr;
+  if (animation_type != ANIMATION_BACK_BUFFER && !pages_ok) {
+    std::fprintf(stderr, "starshoal: this display has too few video pages; using a back buffer\n");
+    animation_type = ANIMATION_BACK_BUFFER;
+  }
+  if (animation_type == ANIMATION_TRIPLE_BUFFERING && enable_triple_buffer() != 0) {
+    std::fprintf(stderr, "starshoal: triple buffering is not available; using a back buffer\n");
+    animation_type = ANIMATION_BACK_BUFFER;
+  }
+}
+
+const char* MakeSurfaces() {
+  s = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+  if (s == nullptr) return "out of memory for the back buffer";
+  // The game's own sending stretches straight into its image; only the library's screen needs
+  // the stretched picture as a bitmap of its own.
+  if (send_picture == nullptr && (SCREEN_W != SCREEN_WIDTH || SCREEN_H != SCREEN_HEIGHT)) {
+    const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
+    scaled = create_bitmap(area.w, area.h);
+    if (scaled == nullptr) return "out of memory for the scaled picture";
+  }
+  page1 = create_video_bitmap(SCREEN_W, SCREEN_H);
+  page2 = create_video_bitmap(SCREEN_W, SCREEN_H);
+  page3 = create_video_bitmap(SCREEN_W, SCREEN_H);
+  ChooseBuffering();
+  return nullptr;
+}
+
+static void FreeSurface(BITMAP*& bitmap) {
+  destroy_bitmap(bitmap);
+  bitmap = nullptr;
+}
+
+void FreeSurfaces() {
+  FreeSurface(s);
+  FreeSurface(scaled);
+  FreeSurface(page1);
+  FreeSurface(page2);
+  FreeSurface(page3);
+}
 
 BITMAP* NextDrawTarget() {
   if (animation_type == ANIMATION_PAGE_FLIPPING) {

@@ -27,6 +27,15 @@ extern BITMAP* page3;
 // where `send_picture` sends it).
 extern BITMAP* scaled;
 
+// Makes the surfaces once the mode is set: the back buffer `s`, `scaled` where the library's
+// screen is not the picture's size and nothing else sends the picture (so set `send_picture`
+// first), and the video pages, falling back to the back buffer (with a line on stderr) where
+// the display has too few pages or no triple buffering. Returns what went wrong, or null.
+const char* MakeSurfaces();
+
+// Frees whatever MakeSurfaces made and sets it back to null.
+void FreeSurfaces();
+
 // Where the back buffer is sent instead of the library's screen, after the screen is
 // released: set by start-up on a desktop whose window can change size under the game (null:
 // the back buffer is copied to `screen`, scaled through `scaled` where sizes differ).
@@ -40,8 +49,9 @@ constexpr int BG_HEIGHT = 400;
 // The bitmap the next frame is drawn on, advancing current_page for the page types.
 BITMAP* NextDrawTarget();
 
-// Composes one frame from the current state and presents it. Reads the world only; the
-// page index is the one thing it changes. Needs screen and the start-up surfaces. The loop
+// Composes one frame from the current state and presents it. Reads the world only; of the
+// game's state it changes the page index, and it puts the frame on the screen (the page shown,
+// the screen, or the window's picture). Needs screen and the start-up surfaces. The loop
 // calls it only when the picture can have changed, so every back buffer is presented: it
 // goes to `send_picture` where one is set, else where the screen is not the picture's
 // size it is scaled into `scaled` and sent centred; both after the screen is released.

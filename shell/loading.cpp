@@ -5,11 +5,9 @@
 
 #include <cstdio>
 
+#include "assets/asset_checks.h"
+#include "assets/asset_reading.h"
 #include "game/assets.h"
-#include "render/explosions.h"
-#include "render/frame.h"
-#include "shell/asset_checks.h"
-#include "shell/asset_reading.h"
 
 // One line naming the file, and what is wrong with it where that is known.
 static bool CannotLoad(const char* file, const char* problem) {
@@ -60,15 +58,9 @@ static void ReleaseSample(SAMPLE*& sample) {
 }
 
 void ReleaseAssets() {
-  ReleaseBitmap(s);
-  ReleaseBitmap(scaled);
-  ReleaseBitmap(page1);
-  ReleaseBitmap(page2);
-  ReleaseBitmap(page3);
   ReleaseBitmap(ship);
   ReleaseBitmap(asteroid);
   ReleaseBitmap(bg);
-  for (BITMAP*& frame : explosion) ReleaseBitmap(frame);
   // Releasing the song also stops it if it is playing.
   if (bgm != nullptr) destroy_midi(bgm);
   bgm = nullptr;

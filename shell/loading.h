@@ -9,6 +9,7 @@ bool LoadBitmaps();
 // returns false.
 bool LoadSounds();
 
-// Releases everything start-up created (surfaces, pictures, explosion frames, song,
-// effects) and leaves the handles null; safe to call with any of them still null.
+// Releases what the loading made (the pictures, the song, the effects) and leaves the handles
+// null; safe to call with any of them still null. The surfaces and the explosion frames are
+// render's to free (FreeSurfaces, FreeExplosionFrames).
 void ReleaseAssets();

@@ -8,12 +8,14 @@
 #include "game/pause.h"
 #include "game/tick.h"
 #include "game/timing.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/pads.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
+#include "platform/window_picture.h"
 #include "render/frame.h"
 #include "shell/away.h"
-#include "shell/desktop.h"
-#include "shell/pads.h"
-#include "shell/sound.h"
-#include "shell/window_picture.h"
 
 std::atomic<bool> close_requested{false};
 

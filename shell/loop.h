@@ -12,7 +12,7 @@ constexpr int PAUSED_REST_MS = 20;
 
 // Runs until Escape or the close button is seen at the top of a pass, where the pads are
 // read, or the player quits from a pause (game/pause.h). Each pass takes the pause's controls,
-// holds the sound (shell/sound.h), the library's background thread (shell/desktop.h) and the
+// holds the sound (platform/sound.h), the library's background thread (platform/desktop.h) and the
 // tick timer while paused, and drops the ticks the player was away for (shell/away.h). In
 // play it simulates every other pending tick in order and then, when a tick ran (or it is the
 // first pass of play, or the window needs its picture again), draws exactly one frame and

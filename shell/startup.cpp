@@ -2,29 +2,27 @@
 #include "shell/startup.h"
 
 #include <allegro.h>
-#include <signal.h>
-#include <xalleg.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <initializer_list>
 
 #include "game/assets.h"
 #include "game/effects.h"
 #include "game/ship.h"
 #include "game/timing.h"
+#include "platform/desktop.h"
+#include "platform/pads.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
+#include "platform/window_picture.h"
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "render/scale.h"
 #include "shell/away.h"
-#include "shell/desktop.h"
 #include "shell/loading.h"
 #include "shell/loop.h"
-#include "shell/pads.h"
-#include "shell/sound.h"
-#include "shell/window_picture.h"
 #include "world/screen.h"
 
 constexpr int COLOUR_DEPTH = 16;
@@ -45,19 +43,7 @@ static bool Fail(const char* what) {
 
 static void OnCloseButton() { close_requested.store(true); }
 
-// The library's own handlers shut it down from inside the signal, which deadlocks against a
-// frame holding the screen: Ctrl+C or a logout would hang the game. Asking the loop to end
-// instead lets the normal shutdown run.
-static void OnQuitSignal(int) { close_requested.store(true); }
-
-static void QuitCleanlyOnSignals() {
-  struct sigaction action = {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    sigaction(signal_number, &action, nullptr);
-  }
-}
+static void OnQuitSignal() { close_requested.store(true); }
 
 // Start-up goes on loading after the window opens; a tap of Escape in that time is over
 // before the loop first looks at key[], so the press itself is remembered.
@@ -66,12 +52,11 @@ static void OnKeyEvent(int scancode) {
 }
 
 static bool StartLibrary() {
-  // The library gives its top-level window its class once, as it creates it here.
-  xwin_set_window_name(WINDOW_NAME, WINDOW_CLASS);
+  NameGameWindow(WINDOW_NAME, WINDOW_CLASS);
   if (allegro_init() != 0) {
     return Fail("cannot open the display (is DISPLAY set to a running X server?)");
   }
-  QuitCleanlyOnSignals();
+  QuitOnSignals(OnQuitSignal);
   WatchForStops();
   if (install_timer() != 0) return Fail("cannot start the timer");
   if (install_keyboard() != 0) return Fail("cannot start the keyboard");
@@ -90,48 +75,23 @@ static bool SetScreenMode() {
   return true;
 }
 
-// Page flipping and triple buffering need video pages that X11, for one, does not offer.
-// Drawing on a missing page would crash, so such a display gets the back buffer instead.
-static void ChooseBuffering() {
-  bool pages_ok = page1 != nullptr && page2 != nullptr;
-  if (animation_type == ANIMATION_TRIPLE_BUFFERING) pages_ok = pages_ok && page3 != nullptr;
-  if (animation_type != ANIMATION_BACK_BUFFER && !pages_ok) {
-    std::fprintf(stderr, "starshoal: this display has too few video pages; using a back buffer\n");
-    animation_type = ANIMATION_BACK_BUFFER;
-  }
-  if (animation_type == ANIMATION_TRIPLE_BUFFERING && enable_triple_buffer() != 0) {
-    std::fprintf(stderr, "starshoal: triple buffering is not available; using a back buffer\n");
-    animation_type = ANIMATION_BACK_BUFFER;
-  }
-}
-
-static bool CreateSurfaces() {
-  s = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-  if (s == nullptr) return Fail("out of memory for the back buffer");
-  // The game's own sending stretches straight into its image; only the library's screen needs
-  // the stretched picture as a bitmap of its own.
-  if (send_picture == nullptr && (SCREEN_W != SCREEN_WIDTH || SCREEN_H != SCREEN_HEIGHT)) {
-    const PictureArea area = FitPicture(SCREEN_W, SCREEN_H);
-    scaled = create_bitmap(area.w, area.h);
-    if (scaled == nullptr) return Fail("out of memory for the scaled picture");
-  }
-  page1 = create_video_bitmap(SCREEN_W, SCREEN_H);
-  page2 = create_video_bitmap(SCREEN_W, SCREEN_H);
-  page3 = create_video_bitmap(SCREEN_W, SCREEN_H);
-  ChooseBuffering();
-  return true;
-}
-
 static bool MakeExplosionFrames() {
   if (generate_explosions()) return true;
   std::fprintf(stderr, "starshoal: out of memory for the explosion frames\n");
   return false;
 }
 
+static void ReleaseEverything() {
+  FreeSurfaces();
+  FreeExplosionFrames();
+  ReleaseAssets();
+}
+
 // Sound and the timers come between the screen and the loading, in that order, so that
 // ticks pile up while the files load, as the first pass expects.
 static bool StartEverything() {
-  if (!StartLibrary() || !SetScreenMode() || !CreateSurfaces()) return false;
+  if (!StartLibrary() || !SetScreenMode()) return false;
+  if (const char* problem = MakeSurfaces()) return Fail(problem);
   sound_ready = InstallSound();
   // Unchecked: once the timer is installed, install_int fails only with all 16 slots taken.
   install_int(game_timer, TICK_MS);
@@ -141,7 +101,7 @@ static bool StartEverything() {
 
 bool StartUp() {
   if (!StartEverything()) {
-    ReleaseAssets();
+    ReleaseEverything();
     return false;
   }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -155,5 +115,5 @@ void ShutDown() {
   StopWindowPicture();
   StopPads();
   clear_keybuf();
-  ReleaseAssets();
+  ReleaseEverything();
 }

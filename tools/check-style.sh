@@ -59,7 +59,7 @@ fi
 # The floors from the bottom up: a file in one of these folders may include headers of its
 # own folder and of the folders before it, never of one after it. Tests and benchmarks stand
 # above them all.
-floors=(world game render shell)
+floors=(assets world game render platform shell)
 floor_of() {
   local i
   for i in "${!floors[@]}"; do

@@ -11,7 +11,7 @@
 #include "game/effects.h"
 #include "game/ship.h"
 #include "game/tick.h"
-#include "shell/game_state.h"
+#include "shell/reset.h"
 #include "support/headless.h"
 #include "support/stand_ins.h"
 #include "world/tables.h"

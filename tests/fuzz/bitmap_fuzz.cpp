@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "shell/asset_checks.h"
-#include "shell/asset_reading.h"
+#include "assets/asset_checks.h"
+#include "assets/asset_reading.h"
 #include "tests/fuzz/library_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // no more memory than the file has sample bytes.
 #include <allegro.h>
 
-#include "shell/asset_checks.h"
-#include "shell/asset_reading.h"
+#include "assets/asset_checks.h"
+#include "assets/asset_reading.h"
 #include "tests/fuzz/library_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

@@ -1,8 +1,12 @@
-// reset_test: ResetGameState puts back every global the game library defines, found from the
-// library's own symbol table, so that a global added later is checked without anyone listing it.
+// reset_test: ResetGameState puts back every global the game library defines, and every
+// variable one of its files keeps to itself, found from the library's own symbol table, so that
+// one added later is checked without anyone listing it.
+#include "shell/reset.h"
+
 #include <allegro.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +24,6 @@
 #include "render/explosions.h"
 #include "render/frame.h"
 #include "shell/away.h"
-#include "shell/game_state.h"
 #include "shell/loop.h"
 #include "support/headless.h"
 #include "support/stand_ins.h"
@@ -36,32 +39,106 @@ const std::set<std::string> kMadeOncePerRun = {
     "send_picture", "_bg_man_pthreads",
 };
 
+// What a file keeps to itself for the machine's sake, which a new game starts with as the last
+// one left it: the open window's connection and image, the colour table, the stretch's rows and
+// column maps, whether it needs its picture again, the pads found, the quit signal's handler.
+const std::set<std::string> kFileLocalMadeOncePerRun = {
+    "_ZL3own",
+    "_ZL6visual",
+    "_ZL5depth",
+    "_ZL7context",
+    "_ZL5image",
+    "_ZL11shm_segment",
+    "_ZL12image_in_shm",
+    "_ZL11put_pending",
+    "_ZL15completion_type",
+    "_ZL10image_area",
+    "_ZL14source_columns",
+    "_ZL11column_runs",
+    "_ZL13converted_row",
+    "_ZL13stretched_row",
+    "_ZL8pixel_of",
+    "_ZL11same_pixels",
+    "_ZL16library_redrawer",
+    "_ZL14attach_refused",
+    "_ZL8window_w",
+    "_ZL8window_h",
+    "_ZL5stale",
+    "_ZL4pads",
+    "_ZL12devices_seen",
+    "_ZL9next_look",
+    "_ZL12quit_handler",
+    "_ZZ12ScalePictureP6BITMAPS0_E7columns",
+    "_ZZ12ScalePictureP6BITMAPS0_E16columns_for_from",
+};
+
 struct Global {
   void* address;
   std::vector<unsigned char> at_start;
+  bool file_local;
 };
 
 // Every variable the game library defines, by name, with its bytes as the process started.
 std::map<std::string, Global> globals;
 const char* library_path = nullptr;
 
-// The library's defined data and bss symbols with their sizes, as nm lists them.
-std::map<std::string, size_t> DataSymbols(const char* library) {
-  std::map<std::string, size_t> symbols;
-  const std::string command = std::string("nm --defined-only --print-size ") + library;
+struct Symbol {
+  unsigned long value;
+  size_t size;
+  char type;
+};
+
+// The defined data and bss symbols of an archive or executable, as nm lists them; a name
+// defined more than once (file-local variables of the same name) is listed once per definition.
+std::multimap<std::string, Symbol> DataSymbols(const std::string& file) {
+  std::multimap<std::string, Symbol> symbols;
+  const std::string command = "nm --defined-only --print-size " + file;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return symbols;
   char line[512];
   while (std::fgets(line, sizeof line, pipe) != nullptr) {
     char value[64], size[64], type[8], name[400];
     if (std::sscanf(line, "%63s %63s %7s %399s", value, size, type, name) != 4) continue;
-    if (std::strcmp(type, "B") != 0 && std::strcmp(type, "D") != 0) continue;
-    // Names the compiler makes (a sanitizer's markers) are reserved: "__" first.
-    if (std::strncmp(name, "__", 2) == 0) continue;
-    symbols[name] = std::strtoul(size, nullptr, 16);
+    if (std::strchr("BDbd", type[0]) == nullptr || type[1] != '\0') continue;
+    // Names the compiler makes (a sanitizer's markers, a local static's guard) are no state.
+    if (std::strncmp(name, "__", 2) == 0 || std::strncmp(name, "_ZGV", 4) == 0) continue;
+    symbols.insert(
+        {name, {std::strtoul(value, nullptr, 16), std::strtoul(size, nullptr, 16), type[0]}});
   }
   pclose(pipe);
   return symbols;
+}
+
+const unsigned char* At(void* address) { return static_cast<const unsigned char*>(address); }
+
+// The library's file-local variables, found in this executable, which links them: each name
+// the library defines once, at its place in this executable (where the linker put it, moved
+// by where the executable is loaded, measured on an exported global).
+bool AddFileLocals(const std::multimap<std::string, Symbol>& library) {
+  // By its own path: "/proc/self/exe" would be nm itself, once nm opens it.
+  char executable[4096] = {};
+  if (readlink("/proc/self/exe", executable, sizeof executable - 1) <= 0) return false;
+  const std::multimap<std::string, Symbol> here = DataSymbols(executable);
+  const auto score_here = here.find("score");
+  void* score_address = dlsym(RTLD_DEFAULT, "score");
+  if (score_here == here.end() || here.count("score") != 1 || score_address == nullptr) {
+    std::fprintf(stderr, "reset_test: cannot place this executable's symbols\n");
+    return false;
+  }
+  const auto load_offset = reinterpret_cast<uintptr_t>(score_address) - score_here->second.value;
+  for (const auto& [name, symbol] : library) {
+    // A file this test does not link (the file formats) has nothing a game here can move.
+    if ((symbol.type != 'b' && symbol.type != 'd') || here.count(name) == 0) continue;
+    if (library.count(name) != 1 || here.count(name) != 1) {
+      std::fprintf(stderr, "reset_test: the file-local %s is defined more than once\n",
+                   name.c_str());
+      return false;
+    }
+    void* address = reinterpret_cast<void*>(load_offset + here.find(name)->second.value);
+    globals[name] = {address, std::vector<unsigned char>(At(address), At(address) + symbol.size),
+                     true};
+  }
+  return true;
 }
 
 bool Changed(const Global& global) {
@@ -124,9 +201,12 @@ TEST(ResetTest, EveryGlobalAGameMovesIsPutBackAsTheProgramStarted) {
   ASSERT_TRUE(DEAD) << "the game played must lose the ship";
 
   // A variable the game did not move cannot show whether the reset covers it.
+  // (A file-local variable of the machine's that a headless game never reaches, such as the
+  // window's, is not asked to move.)
   std::vector<std::string> unmoved;
   for (const auto& [name, global] : globals) {
-    if (kMadeOncePerRun.count(name) == 0 && !Changed(global)) unmoved.push_back(name);
+    if (global.file_local || kMadeOncePerRun.count(name) != 0) continue;
+    if (!Changed(global)) unmoved.push_back(name);
   }
   EXPECT_TRUE(unmoved.empty()) << "PlayAGame never changes " << testing::PrintToString(unmoved)
                                << "; make it move them, or the reset is not tested for them";
@@ -134,7 +214,8 @@ TEST(ResetTest, EveryGlobalAGameMovesIsPutBackAsTheProgramStarted) {
   ResetGameState();
   std::vector<std::string> left;
   for (const auto& [name, global] : globals) {
-    if (kMadeOncePerRun.count(name) == 0 && Changed(global)) left.push_back(name);
+    if (kMadeOncePerRun.count(name) != 0 || kFileLocalMadeOncePerRun.count(name) != 0) continue;
+    if (Changed(global)) left.push_back(name);
   }
   EXPECT_TRUE(left.empty()) << "ResetGameState leaves " << testing::PrintToString(left)
                             << " as the game left them";
@@ -157,16 +238,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   library_path = argv[1];
-  for (const auto& [name, size] : DataSymbols(library_path)) {
+  const std::multimap<std::string, Symbol> library = DataSymbols(library_path);
+  for (const auto& [name, symbol] : library) {
+    if (symbol.type != 'B' && symbol.type != 'D') continue;
     void* address = dlsym(RTLD_DEFAULT, name.c_str());
     if (address == nullptr) {
       std::fprintf(stderr, "reset_test: %s is not exported; link with ENABLE_EXPORTS\n",
                    name.c_str());
       return 1;
     }
-    const auto* bytes = static_cast<const unsigned char*>(address);
-    globals[name] = {address, std::vector<unsigned char>(bytes, bytes + size)};
+    globals[name] = {address, std::vector<unsigned char>(At(address), At(address) + symbol.size),
+                     false};
   }
+  if (!AddFileLocals(library)) return 1;
   if (!StartLibraryHeadless("reset_test")) return 1;
   return RUN_ALL_TESTS();
 }

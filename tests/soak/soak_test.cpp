@@ -19,7 +19,7 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
-#include "shell/game_state.h"
+#include "shell/reset.h"
 #include "support/headless.h"
 #include "support/stand_ins.h"
 #include "world/tables.h"

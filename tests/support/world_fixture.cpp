@@ -10,7 +10,7 @@
 #include "game/timing.h"
 #include "render/explosions.h"
 #include "render/frame.h"
-#include "shell/game_state.h"
+#include "shell/reset.h"
 #include "support/fakes.h"
 #include "world/tables.h"
 

@@ -20,11 +20,11 @@
 #include "game/stars.h"
 #include "game/tick.h"
 #include "game/timing.h"
+#include "platform/background_thread.h"
 #include "render/explosions.h"
 #include "render/frame.h"
-#include "shell/background_thread.h"
-#include "shell/game_state.h"
 #include "shell/loop.h"
+#include "shell/reset.h"
 #include "support/stand_ins.h"
 #include "world/tables.h"
 

@@ -23,8 +23,10 @@ cases=(
   'formatted|a.cpp|pass|int Twice(int n) { return 2 * n; }\n'
   'rules include the frame|game/a.cpp|fail:floor|#include "game/ship.h"\n#include "render/frame.h"\n'
   'records include the rules|world/a.h|fail:floor|// a: a record.\n#pragma once\n\n#include "game/timing.h"\n'
-  'the frame includes the shell|render/a.cpp|fail:floor|#include "shell/loop.h"\n'
-  'includes that point down|shell/a.cpp|pass|#include "game/ship.h"\n#include "render/frame.h"\n#include "shell/loop.h"\n#include "world/tables.h"\n'
+  'the formats include the records|assets/a.cpp|fail:floor|#include "assets/asset_checks.h"\n#include "world/tables.h"\n'
+  'the frame includes the machine|render/a.cpp|fail:floor|#include "platform/desktop.h"\n'
+  'the machine includes the program|platform/a.cpp|fail:floor|#include "render/frame.h"\n#include "shell/loop.h"\n'
+  'includes that point down|shell/a.cpp|pass|#include "assets/asset_checks.h"\n#include "game/ship.h"\n#include "platform/desktop.h"\n#include "render/frame.h"\n#include "shell/loop.h"\n#include "world/tables.h"\n'
   'tests include every floor|tests/game/a.cpp|pass|#include "shell/startup.h"\n#include "world/tables.h"\n'
 )
 

@@ -1,7 +1,7 @@
 // asset_reading: a read-only library file over bytes in memory, and the three loaders on it.
 // Loading what was checked, rather than opening the file again, leaves no moment in which
 // the file could change between the check and the load.
-#include "shell/asset_reading.h"
+#include "assets/asset_reading.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // own, used by the main thread alone: it needs none of the library's X lock, which the
 // library's sound thread waits on, and none of the library's events, which the library's
 // thread reads and throws away before another reader could see them.
-#include "shell/window_picture.h"
+#include "platform/window_picture.h"
 
 #include <xalleg.h>
 // After xalleg.h, which brings Xlib in.

@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "shell/asset_checks.h"
+#include "assets/asset_checks.h"
 
 // The picture in a BMP file's bytes, converted to the current colour depth as load_bitmap
 // converts it, or nullptr when the library fails. Palette entries the file leaves out are

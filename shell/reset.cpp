@@ -1,5 +1,5 @@
-// game_state: the one reset of every global the game changes, for tests, soaks and benchmarks.
-#include "shell/game_state.h"
+// reset: the one reset of every global the game changes, for tests, soaks and benchmarks.
+#include "shell/reset.h"
 
 #include <allegro.h>
 
@@ -9,10 +9,10 @@
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
+#include "platform/sound.h"
 #include "render/frame.h"
 #include "shell/away.h"
 #include "shell/loop.h"
-#include "shell/sound.h"
 #include "world/tables.h"
 
 void ResetGameState() {

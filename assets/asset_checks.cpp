@@ -1,6 +1,6 @@
 // asset_checks: each format walked the way the library's loader (and, for the song, its
 // player) walks it, so that a file is turned away before the library can be hurt by it.
-#include "shell/asset_checks.h"
+#include "assets/asset_checks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +20,8 @@ bool ReadWholeFile(const char* path, FileBytes& bytes) {
   return ok;
 }
 
-// Byte readers that never look past the end: a field beyond it reads as false.
+// Byte readers. `Has` and `Tag` never look past the end (a field beyond it reads as false);
+// the number readers do not look: their callers see to it with `Has` first.
 static bool Has(const FileBytes& bytes, std::uint64_t at, std::uint64_t length) {
   return at <= bytes.size() && length <= bytes.size() - at;
 }

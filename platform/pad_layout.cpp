@@ -3,7 +3,7 @@
 // file needs none.
 #define ALLEGRO_NO_KEY_DEFINES
 
-#include "shell/pad_layout.h"
+#include "platform/pad_layout.h"
 
 #include <linux/input-event-codes.h>
 

@@ -1,5 +1,5 @@
 // sound: installing the drivers quietly, the game's own instruments first.
-#include "shell/sound.h"
+#include "platform/sound.h"
 
 #include <allegro.h>
 #include <alsa/asoundlib.h>

@@ -1,5 +1,5 @@
 // desktop: a managed full-screen window instead of the library's grabbing cover.
-#include "shell/desktop.h"
+#include "platform/desktop.h"
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -17,9 +17,8 @@
 #include <vector>
 
 #include "game/pause.h"
+#include "platform/window_picture.h"
 #include "render/frame.h"
-#include "shell/away.h"
-#include "shell/window_picture.h"
 #include "world/screen.h"
 
 // A monitor's place on the X screen.
@@ -306,6 +305,10 @@ void ReadWindowEvents() {
   const bool any = XEventsQueued(_xwin.display, QueuedAfterReading) > 0;
   XUNLOCK();
   if (any) _xwin_handle_input();
+}
+
+void NameGameWindow(const char* name, const char* window_class) {
+  xwin_set_window_name(name, window_class);
 }
 
 bool OpenGameWindow() {

@@ -1,5 +1,5 @@
 // background_thread: the library's background manager, the same rounds asleep in between.
-#include "shell/background_thread.h"
+#include "platform/background_thread.h"
 
 #include <allegro.h>
 #include <allegro/platform/aintunix.h>

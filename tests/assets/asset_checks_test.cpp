@@ -1,12 +1,12 @@
 // asset_checks_test: damaged and sound pictures, sounds and songs, built byte by byte.
-#include "shell/asset_checks.h"
+#include "assets/asset_checks.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/asset_reading.h"
+#include "assets/asset_reading.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // file needs none.
 #define ALLEGRO_NO_KEY_DEFINES
 
-#include "shell/pads.h"
+#include "platform/pads.h"
 
 #include <allegro.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/input.h"
-#include "shell/pad_layout.h"
+#include "platform/pad_layout.h"
 
 using PadClock = std::chrono::steady_clock;
 
