@@ -9,6 +9,7 @@
 #include "game/timing.h"
 #include "render/frame.h"
 #include "support/fakes.h"
+#include "support/key_buffer.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
 
@@ -185,7 +186,7 @@ testing::AssertionResult LasersStayInTheirTable() {
 TEST_F(FullTablesTest, LasersFiredWithoutCoolDownFillTheTableAndAllLeave) {
   // From the lowest row a laser flies about 40 ticks; three a tick would need 120 slots.
   PlaceShip(kSafeShipX, SHIP_MAX_Y);
-  fakes::state().keypressed_result = 1;
+  key_buffer::holds_key = true;
   key[KEY_SPACE] = 1;
   int ticks_full = 0;
   for (int tick = 0; tick < 300; tick++) {

@@ -14,6 +14,7 @@
 #include "game/tick.h"
 #include "support/case_names.h"
 #include "support/fakes.h"
+#include "support/key_buffer.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
 
@@ -56,7 +57,7 @@ class TogetherTest : public InputTest, public testing::WithParamInterface<Togeth
 
 TEST_P(TogetherTest, KeyboardAndPadSteerAndFireAsOnePlayer) {
   const TogetherCase& c = GetParam();
-  fakes::state().keypressed_result = 1;
+  key_buffer::holds_key = true;
   for (int k : c.keys) key[k] = 1;
   pad_held = c.pad;
   SimulateTick();
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Before any press held controls do nothing, from the pad as from the keyboard; a pad press
 // then opens the wait for good, for the keyboard too, though the key buffer stays empty.
 TEST_F(InputTest, APadPressCountsAsTheFirstKeyPress) {
-  fakes::state().keypressed_result = 0;
+  key_buffer::holds_key = false;
   pad_held = Pad(0, 1, 0, 0, 1, 0);
   for (int t = 0; t < 3; t++) SimulateTick();
   EXPECT_FALSE(MOVE_RIGHT);

@@ -13,6 +13,7 @@
 #include "game/timing.h"
 #include "support/case_names.h"
 #include "support/fakes.h"
+#include "support/key_buffer.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
 
@@ -51,7 +52,7 @@ template <typename Case>
 class LaserCaseTest : public LasersTest, public testing::WithParamInterface<Case> {};
 
 TEST_F(LasersTest, HoldingSpaceFiresEverySixthTickFromAlternatingMuzzles) {
-  fakes::state().keypressed_result = 1;
+  key_buffer::holds_key = true;
   key[KEY_SPACE] = 1;
   std::vector<int> shot_ticks, muzzles, offsets;
   for (int t = 0; t < 14; t++) {
@@ -74,14 +75,14 @@ TEST_F(LasersTest, HoldingSpaceFiresEverySixthTickFromAlternatingMuzzles) {
 
 struct NoShotCase {
   const char* name;
-  int buffered;
+  bool buffered;
   bool dead;
 };
 using NoShotTest = LaserCaseTest<NoShotCase>;
 
 TEST_P(NoShotTest, NoShotWithoutABufferedKeyOrOnceDead) {
   const NoShotCase& c = GetParam();
-  fakes::state().keypressed_result = c.buffered;
+  key_buffer::holds_key = c.buffered;
   DEAD = c.dead;
   key[KEY_SPACE] = 1;
   for (int t = 0; t < 8; t++) SimulateTick();

@@ -9,6 +9,7 @@
 #include "game/tick.h"
 #include "game/timing.h"
 #include "support/fakes.h"
+#include "support/key_buffer.h"
 #include "support/world_fixture.h"
 #include "world/tables.h"
 
@@ -257,20 +258,20 @@ TEST_F(ShipTest, ShiftAloneMovesNothing) {
 
 TEST_F(ShipTest, HeldKeysAreIgnoredUntilAKeypressIsBuffered) {
   key[KEY_RIGHT] = 1;
-  fakes::state().keypressed_result = 0;
+  key_buffer::holds_key = false;
   for (int t = 0; t < 3; t++) SimulateTick();
   EXPECT_FALSE(MOVE_RIGHT);
   EXPECT_EQ(player->vx, 0.0f);
   EXPECT_EQ(player->x, 300);
 
-  fakes::state().keypressed_result = 1;
+  key_buffer::holds_key = true;
   SimulateTick();
   EXPECT_TRUE(MOVE_RIGHT);
   EXPECT_EQ(player->vx, 0.30000001192092896f);
 }
 
 TEST_F(ShipTest, OnceDeadKeysAndControlStop) {
-  fakes::state().keypressed_result = 1;
+  key_buffer::holds_key = true;
   key[KEY_RIGHT] = 1;
   key[KEY_LSHIFT] = 1;
   player->shields = 1;

@@ -22,6 +22,7 @@
 #include "render/frame.h"
 #include "shell/reset.h"
 #include "support/headless.h"
+#include "support/key_buffer.h"
 #include "support/stand_ins.h"
 #include "world/tables.h"
 
@@ -112,7 +113,6 @@ struct Effect {
 };
 std::vector<Effect> effects;
 long current_tick = 0;
-bool key_buffered = false;
 
 char EffectLetter(const SAMPLE* sample) {
   if (sample == laserbeep) return 'L';
@@ -245,7 +245,7 @@ std::vector<std::string> Play(const Game& game) {
   }
   ResetGameState();
   effects.clear();
-  key_buffered = false;
+  key_buffer::holds_key = false;
   std::srand(game.seed);
   InitPlayerShip();
   size_t effects_seen = 0;
@@ -257,7 +257,7 @@ std::vector<std::string> Play(const Game& game) {
     for (const Hold& h : game.holds) {
       if (!Held(h, current_tick)) continue;
       key[h.key] = 1;
-      key_buffered = true;
+      key_buffer::holds_key = true;  // the first key held fills the buffer
     }
     SimulateTick();
     if (current_tick % kDrawEvery == 0) Draw();
@@ -322,10 +322,6 @@ int Usage() {
 }
 
 }  // namespace
-
-// The game asks the library's key buffer whether a key was ever pressed; the script fills
-// it at the first key it holds.
-int keypressed(void) { return key_buffered ? 1 : 0; }
 
 int play_sample(AL_CONST SAMPLE* sample, int volume, int pan, int frequency, int) {
   effects.push_back({current_tick, EffectLetter(sample), volume, pan, frequency});

@@ -26,6 +26,7 @@
 #include "shell/away.h"
 #include "shell/loop.h"
 #include "support/headless.h"
+#include "support/key_buffer.h"
 #include "support/stand_ins.h"
 #include "world/tables.h"
 
@@ -150,7 +151,6 @@ bool ends_loop_at_rest = false;
 
 }  // namespace
 
-int keypressed(void) { return 1; }
 int play_sample(AL_CONST SAMPLE*, int, int, int, int) { return 0; }
 int show_video_bitmap(BITMAP*) { return 0; }
 void rest(unsigned int) {
@@ -165,6 +165,7 @@ namespace {
 // window's focus lost and a pause key pressed.
 void PlayAGame() {
   std::srand(7);
+  key_buffer::holds_key = true;
   InitPlayerShip();
   for (int k : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_SPACE, KEY_LSHIFT}) key[k] = 1;
   AddObject(testworld::Asteroid(player->x + 10, player->y - 60, 0));

@@ -21,14 +21,9 @@
 #include "render/frame.h"
 #include "shell/reset.h"
 #include "support/headless.h"
+#include "support/key_buffer.h"
 #include "support/stand_ins.h"
 #include "world/tables.h"
-
-// The keyboard buffer is the library's; here it holds a keypress from the first key held in
-// a life on, as the game sees it once the player has touched a key.
-static bool key_buffered = false;
-
-int keypressed(void) { return key_buffered ? 1 : 0; }
 
 namespace {
 
@@ -47,7 +42,7 @@ class KeyScript {
     for (int k = 0; k < kKeyCount; k++) {
       if (--ticks_left_[k] > 0) continue;
       key[kKeys[k]] = key[kKeys[k]] ? 0 : 1;
-      if (key[kKeys[k]]) key_buffered = true;
+      if (key[kKeys[k]]) key_buffer::holds_key = true;  // once the player has touched a key
       ticks_left_[k] = Duration();
     }
   }
@@ -66,7 +61,7 @@ class KeyScript {
 // A new game: every global as start-up leaves it, and a fresh ship.
 void NewLife() {
   ResetGameState();
-  key_buffered = false;
+  key_buffer::holds_key = false;
   InitPlayerShip();
 }
 

@@ -1,8 +1,10 @@
-// fakes: C-linkage replacements for play_sample, keypressed, the page calls, rest and rand.
+// fakes: C-linkage replacements for play_sample, the page calls, rest and rand.
 #include "support/fakes.h"
 
 #include <cstdlib>
 #include <utility>
+
+#include "support/key_buffer.h"
 
 namespace fakes {
 
@@ -11,7 +13,11 @@ State& state() {
   return instance;
 }
 
-void Reset() { state() = State{}; }
+void Reset() {
+  state() = State{};
+  key_buffer::holds_key = false;
+  key_buffer::on_look = nullptr;
+}
 
 void ScriptRand(std::vector<int> values) {
   state().rand_queue = std::move(values);
@@ -31,8 +37,6 @@ int play_sample(AL_CONST SAMPLE* spl, int vol, int pan, int freq, int loop) {
   fakes::state().played.push_back({spl, vol, pan, freq, loop});
   return 0;
 }
-
-int keypressed(void) { return fakes::state().keypressed_result; }
 
 int show_video_bitmap(BITMAP* bitmap) {
   fakes::state().shown.push_back(bitmap);

@@ -19,14 +19,14 @@ struct PlayedSample {
 };
 
 // The fakes themselves live in fakes.cpp: definitions with C linkage of play_sample,
-// keypressed, show_video_bitmap, request_video_bitmap, poll_scroll, rest, midi_pause,
+// show_video_bitmap, request_video_bitmap, poll_scroll, rest, midi_pause,
 // midi_resume, stop_sample and rand, which the
 // linker prefers to the shared libraries' own for every call the game library makes.
 
-// Everything the fakes record or replay; Reset() puts it back to its start.
+// Everything the fakes record or replay; Reset() puts it back to its start, and empties the
+// key buffer (support/key_buffer.h) too.
 struct State {
   std::vector<PlayedSample> played;       // play_sample calls, in order
-  int keypressed_result = 0;              // what keypressed() returns
   std::vector<BITMAP*> shown;             // show_video_bitmap arguments
   std::vector<BITMAP*> requested;         // request_video_bitmap arguments
   std::vector<int> polls_before_request;  // poll_scroll calls made before each request

@@ -25,12 +25,14 @@
 #include "render/frame.h"
 #include "shell/loop.h"
 #include "shell/reset.h"
+#include "support/key_buffer.h"
 #include "support/stand_ins.h"
 #include "world/tables.h"
 
 // How the loop is observed without copying it: the real RunTickLoop runs, and two library
-// calls it makes are replaced here (C linkage wins over the shared library): keypressed(),
-// made exactly once per simulated tick while the ship lives, and show_video_bitmap(), made
+// calls it makes are watched (C linkage wins over the shared library): keypressed()
+// (support/key_buffer.h), made exactly once per simulated tick while the ship lives, and
+// show_video_bitmap(), replaced here, made
 // exactly once per frame in page-flipping mode. The pages are memory bitmaps, so Draw
 // composes every frame for real; only the hand-over to the display is skipped.
 //
@@ -67,12 +69,6 @@ std::function<void()> on_frame;
 
 }  // namespace
 
-int keypressed(void) {
-  ticks_simulated++;
-  events.push_back('T');
-  return 0;
-}
-
 int show_video_bitmap(BITMAP*) {
   frames_shown++;
   events.push_back('F');
@@ -95,6 +91,11 @@ void ResetWorld() {
   events.clear();
   ticks_simulated = 0;
   frames_shown = 0;
+  key_buffer::holds_key = false;
+  key_buffer::on_look = [] {
+    ticks_simulated++;
+    events.push_back('T');
+  };
   std::srand(kSeed);
   InitPlayerShip();
   player->shields = 1000000;
