@@ -271,11 +271,7 @@ ship_x_on() {
   ship_x=$x
 }
 
-ship_at_start() {
-  local pic
-  pic=$(picture_shot ship) || { seen="no screen shot"; return 1; }
-  ship_x_on "$pic" && ((ship_x == 300))
-}
+ship_shot=picture_shot
 
 ship_right_of() {
   local pic

@@ -78,13 +78,6 @@ quiet_sound
 quiet_sky  # the ship is looked for whole at its start, however slow the machine
 export PATH="$root/games:$PATH"
 GAME=starshoal
-ship_at_start() {
-  local x y share
-  game_running || fail "the installed game ended before showing its ship"
-  read -r x y share < <("$PROBE" find "$(shot start)" "$data_dir/starship.bmp" 0 400 590 400)
-  seen="best match at ($x, $y), $share of the sprite"
-  [[ "$x" == 300 ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
-}
 start_game /
 wait_for 30 "the installed game showing the ship at its start" ship_at_start
 hold_key Escape 0.2

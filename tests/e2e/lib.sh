@@ -118,6 +118,16 @@ pcm.capture {
 EOF
 }
 
+# The capture's rate: 16-bit 44100 Hz stereo, as capture_sound_to has ALSA write it.
+capture_bytes_per_second=$((44100 * 2 * 2))
+
+# Seconds of sound in the capture file `$capture` so far, and whether there are at least $1.
+captured_seconds() {
+  awk -v b="$(stat -c %s "$capture" 2>/dev/null || echo 0)" -v r=$capture_bytes_per_second \
+    'BEGIN { printf "%.3f\n", b / r }'
+}
+has_captured() { awk -v have="$(captured_seconds)" -v want="$1" 'BEGIN { exit !(have >= want) }'; }
+
 # Libraries preloaded into the game by start_game, separated by spaces: fakes of what the
 # machine offers (pads, a MIDI port) and the quiet sky.
 preloads=""
@@ -165,6 +175,18 @@ shot() {
   local file="$work/shot-$1.ppm"
   xwd -root -silent | convert xwd:- "$file" || fail "cannot take a screenshot"
   echo "$file"
+}
+
+# The ship found whole (at least 0.8 of its pixels) at its start place, (300, 400), on a shot
+# of the screen by `ship_shot` (`shot` unless a script sets another, given the name "start"),
+# with the sprite from `ship_sprite` (the data folder's unless a script sets another).
+ship_at_start() {
+  local picture x y share
+  game_running || { seen="the game had ended"; return 1; }
+  picture=$("${ship_shot:-shot}" start) || { seen="no screen shot"; return 1; }
+  read -r x y share < <("$PROBE" find "$picture" "${ship_sprite:-$data_dir/starship.bmp}" 0 400 639 400)
+  seen="ship best matched at ($x, $y), $share of the sprite"
+  [[ $x == 300 ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
 }
 
 # Holds a key for the given seconds: a zero-length tap is missed by the game's key state.

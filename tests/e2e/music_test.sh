@@ -14,7 +14,6 @@ source "$(dirname "$0")/lib.sh"
 
 capture="$work/capture.raw"
 port_log="$work/port.log"
-bytes_per_second=$((44100 * 2 * 2))
 # As in sound_test: the song measures -12 to -18 dBFS, silence -120.
 music_floor=-35
 assets=(starship.bmp asteroid.bmp bg.bmp level1.mid laser.wav hit.wav explode.wav)
@@ -40,11 +39,6 @@ start_game_in() {
   game_pid=$!
 }
 
-captured_seconds() {
-  awk -v b="$(stat -c %s "$capture" 2>/dev/null || echo 0)" -v r=$bytes_per_second \
-    'BEGIN { printf "%.3f\n", b / r }'
-}
-has_captured() { awk -v have="$(captured_seconds)" -v want="$1" 'BEGIN { exit !(have >= want) }'; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "none" && a > b) }'; }
 port_bytes() { stat -c %s "$port_log" 2>/dev/null || echo 0; }
 window_up() { xdotool search --name '^starshoal$' >/dev/null; }

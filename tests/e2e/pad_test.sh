@@ -47,7 +47,6 @@ ship_in_column() {
   awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
 }
 
-ship_at_start() { ship_on_row && ((ship_x == 300)); }
 
 paused_on_screen() {
   local word

@@ -33,7 +33,6 @@ shot() {
 }
 
 capture="$work/capture.raw"
-bytes_per_second=$((44100 * 2 * 2))
 hold_s=3
 # Notes let go of as the pause begins fade out within this: a held tone of the game's
 # instruments lasts about a quarter of a second after its note ends.
@@ -55,11 +54,6 @@ song_moved_from() {
   song_position || { seen="no song position yet"; return 1; }
   seen="song at beat $song (was $1)"
   ((song > 0 && song != $1))
-}
-
-captured_seconds() {
-  awk -v b="$(stat -c %s "$capture" 2>/dev/null || echo 0)" -v r=$bytes_per_second \
-    'BEGIN { printf "%.3f", b / r }'
 }
 
 # What the middle of the frame says, from one screen shot: the word in `paused_word`, the

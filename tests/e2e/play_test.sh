@@ -23,7 +23,6 @@ ship_found() {
   awk -v s="$share" -v x="$x" -v from="$2" -v to="$3" -v least="${4:-0.8}" \
     'BEGIN { exit !(s >= least && x >= from && x <= to) }'
 }
-ship_at_start() { ship_found start 300 300; }
 
 echo "# no display: a clear message and status 1"
 status=0

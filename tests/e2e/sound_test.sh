@@ -10,19 +10,11 @@ data_dir=$(dirname "$GAME")
 source "$(dirname "$0")/lib.sh"
 
 capture="$work/capture.raw"
-bytes_per_second=$((44100 * 2 * 2))
 song_seconds=102.4
 # Music measures -20 to -30 dBFS a quarter second; silence is -120, mixer noise below -60.
 music_floor=-35
 
 capture_sound() { capture_sound_to "$work/home" "$capture"; }
-
-captured_seconds() {
-  awk -v b="$(stat -c %s "$capture" 2>/dev/null || echo 0)" -v r=$bytes_per_second \
-    'BEGIN { printf "%.3f\n", b / r }'
-}
-
-has_captured() { awk -v have="$(captured_seconds)" -v want="$1" 'BEGIN { exit !(have >= want) }'; }
 
 # The quietest quarter second between two capture times, in dBFS.
 quietest() {

@@ -60,14 +60,8 @@ quiet_sky
 (cd / && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games \
   LD_PRELOAD="$preloads" "${command[@]}") 2>"$work/game.err" &
 game_pid=$!
-last=""
-ship_at_start() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing its ship"
-  last=$("$PROBE" find "$(shot start)" /usr/share/games/starshoal/starship.bmp 0 400 590 400)
-  read -r x _ share <<<"$last"
-  [[ $x == 300 ]] && awk -v s="$share" 'BEGIN { exit !(s >= 0.8) }'
-}
-wait_until 60 ship_at_start || fail "the ship never showed at its start (last seen: $last)"
+ship_sprite=/usr/share/games/starshoal/starship.bmp
+wait_for 60 "the ship at its start" ship_at_start
 hold_key Escape 0.2
 wait_game_exit 30
 [[ $game_status == 0 ]] || fail "Escape ended the game with status $game_status"
