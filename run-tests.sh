@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
 # run-tests: checks the house style, builds starshoal with its tests (installing what they
-# need) and runs them all: once as the game ships, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the tests of the timer counters once more under
-# ThreadSanitizer; and the fuzz targets of the asset checks run for a minute each. Independent
-# tests run side by side (each end-to-end test has its own X server and home); the sanitized
-# configurations build while the plain tests run, the package tests run beside the sanitized
-# ones, and the fuzzers run niced beside everything.
-# Tests labelled `realtime` measure real-time behaviour, so they run alone after the others.
+# need) and runs them all. The builds, and which tests each runs by their ctest labels:
+#
+#   build        made as                           runs
+#   build-tests  the game as it ships (-O2)        -LE "realtime|package|sanitized", then
+#                                                  -L package beside build-asan's tests, then
+#                                                  -L realtime alone, last
+#   build-asan   AddressSanitizer and UBSan (-O1)  -LE "realtime|package|variant"
+#   build-tsan   ThreadSanitizer (-O1)             -L timer (only its program is built)
+#   build-fuzz   clang with libFuzzer              tests/fuzz/run.sh: every saved input, then
+#                                                  each target for FUZZ_SECONDS (60)
+#
+#   realtime   measures the sound on a real clock: alone, and on the game as it ships
+#   package    builds the Debian package (in Release, twice over): on the game as it ships
+#   sanitized  there for what a sanitizer sees (random play on a display): sanitized only
+#   variant    one more bed of a path another bed runs (sizes, pads, desktops): as it ships
+#   (e2e, replay, soak, timer, style, tools name what a test is, for `ctest -L` by hand.)
+#
+# Independent tests run side by side (each end-to-end test has its own X server and home);
+# the sanitized builds build while the plain tests run, the package tests run beside the
+# sanitized ones, and the fuzzers run niced beside everything.
 set -euo pipefail
 cd "$(dirname "$0")"
 # Each stage's heading shows the seconds since the start, so a slow stage shows where it is.
@@ -67,25 +80,19 @@ wait_behind() {
   say "$name: done"
 }
 
-# run_parallel DIR [LABELS] [CTEST OPTIONS]: runs the folder's tests side by side, but for
-# those labelled `realtime` or with a label matching LABELS.
-run_parallel() {
-  local dir=$1 leave_out=realtime
+# run_tests DIR CTEST_OPTIONS...: the folder's tests the options select, side by side.
+run_tests() {
+  local dir=$1
   shift
-  if [[ $# -gt 0 && $1 != -* ]]; then
-    leave_out+="|$1"
-    shift
-  fi
-  say "$dir: tests, $jobs at a time"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE "$leave_out" "$@"
+  say "$dir: tests $*, $jobs at a time"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
 # Runs the folder's `realtime` tests one by one, with nothing else running, and shows their
 # figures whether they pass or not.
 run_realtime() {
   local dir=$1
-  if ctest --test-dir "$dir" -N -L realtime | grep -q "Total Tests: 0"; then return 0; fi
-  say "$dir: real-time tests, alone"
+  say "$dir: tests -L realtime, alone"
   ctest --test-dir "$dir" --output-on-failure -L realtime -V
 }
 
@@ -95,21 +102,21 @@ configure build-tsan thread
 # The fuzz targets (clang, a folder of their own) build and run beside every other stage:
 # each saved input, then each target for FUZZ_SECONDS (a minute). Niced, they take what the
 # other stages leave of the cores, so they start first, not to be the last stage waited for.
-start_behind build-fuzz nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
+start_behind fuzzing nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
 say "build-tests: building"
 cmake --build build-tests
 
 # The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
-start_behind build-asan bash -c \
+start_behind sanitized-builds bash -c \
   "cmake --build build-asan && cmake --build build-tsan --target real_timer_test"
+run_tests build-tests -LE "realtime|package|sanitized"
 # The package tests build the game twice more: they wait until the sanitized builds are done,
 # and then run beside the address build's tests, which mostly wait on the game's clock.
-run_parallel build-tests package
-wait_behind build-asan
+wait_behind sanitized-builds
 start_behind package-tests ctest --test-dir build-tests --output-on-failure -j 2 -L package
-run_parallel build-asan
-run_parallel build-tsan -L timer
+run_tests build-asan -LE "realtime|package|variant"
+run_tests build-tsan -L timer
 wait_behind package-tests show
-wait_behind build-fuzz show
+wait_behind fuzzing show
 run_realtime build-tests
 say "all tests passed"

@@ -7,46 +7,24 @@
 #include <string>
 
 #include "assets/asset_reading.h"
+#include "support/asset_files.h"
 
 namespace {
 
-void PutLe(FileBytes& bytes, size_t at, std::uint32_t value, int size) {
-  if (bytes.size() < at + size) bytes.resize(at + size);
-  for (int i = 0; i < size; ++i) bytes[at + i] = value >> (8 * i) & 0xFF;
-}
-
-void Append(FileBytes& bytes, const std::string& text) {
-  bytes.insert(bytes.end(), text.begin(), text.end());
-}
+using asset_files::Append;
+using asset_files::PutLe;
 
 constexpr int BIT_FIELDS = 3;
 
-// A Windows BMP of the given size and depth with its pixel rows present; a bit-field
-// picture has the masks of its depth (8-8-8 or 5-6-5).
+// A Windows BMP of the given size and depth with its whole palette and its pixel rows
+// present; a bit-field picture has the masks of its depth (8-8-8 or 5-6-5).
 FileBytes Bitmap(std::int32_t width, std::int32_t height, int bits, int compression = 0) {
-  FileBytes bytes;
-  Append(bytes, "BM");
-  const int palette = bits <= 8 ? 4 << bits : 0;
-  const int masks = compression == BIT_FIELDS ? 12 : 0;
-  const std::uint32_t pixels_at = 54 + palette + masks;
-  const std::uint64_t row =
-      (static_cast<std::uint64_t>(width > 0 ? width : 0) * bits + 31) / 32 * 4;
-  const std::uint64_t rows = height > 0 ? height : -static_cast<std::int64_t>(height);
-  PutLe(bytes, 10, pixels_at, 4);
-  PutLe(bytes, 14, 40, 4);
-  PutLe(bytes, 18, width, 4);
-  PutLe(bytes, 22, height, 4);
-  PutLe(bytes, 26, 1, 2);
-  PutLe(bytes, 28, bits, 2);
-  PutLe(bytes, 30, compression, 4);
-  if (masks != 0) {
-    PutLe(bytes, 54, bits == 32 ? 0xFF0000 : 0xF800, 4);
-    PutLe(bytes, 58, bits == 32 ? 0x00FF00 : 0x07E0, 4);
-    PutLe(bytes, 62, bits == 32 ? 0x0000FF : 0x001F, 4);
-  }
-  bytes.resize(pixels_at + row * rows);
-  PutLe(bytes, 2, bytes.size(), 4);
-  return bytes;
+  asset_files::BitmapShape shape;
+  shape.width = width;
+  shape.height = height;
+  shape.bits = bits;
+  shape.compression = compression;
+  return asset_files::Bitmap(shape);
 }
 
 FileBytes Cut(FileBytes bytes, size_t less) {
@@ -141,35 +119,22 @@ TEST(BitmapProblemTest, TellsReadablePicturesFromDamagedOnes) {
 
 // A RIFF WAVE with the given format fields and data length, its samples present.
 FileBytes Wave(std::uint32_t data_length, int format = 1, int channels = 1, int bits = 16) {
-  FileBytes bytes;
-  Append(bytes, "RIFF----WAVEfmt ");
-  PutLe(bytes, 16, 16, 4);
-  PutLe(bytes, 20, format, 2);
-  PutLe(bytes, 22, channels, 2);
-  PutLe(bytes, 24, 44100, 4);
-  PutLe(bytes, 28, 44100 * channels * bits / 8, 4);
-  PutLe(bytes, 32, channels * bits / 8, 2);
-  PutLe(bytes, 34, bits, 2);
-  Append(bytes, "data");
-  PutLe(bytes, 40, data_length, 4);
-  bytes.resize(44 + data_length);
-  PutLe(bytes, 4, bytes.size() - 8, 4);
-  return bytes;
+  asset_files::WaveShape shape;
+  shape.data_length = data_length;
+  shape.format = format;
+  shape.channels = channels;
+  shape.bits = bits;
+  return asset_files::Wave(shape);
 }
 
 // An odd-length chunk between the format and the data, with or without the pad byte the
 // format asks for (the library does not skip it).
 FileBytes WaveWithListChunk(bool padded) {
-  FileBytes bytes = Wave(0);
-  bytes.resize(36);
-  Append(bytes, "LIST");
-  PutLe(bytes, 40, 3, 4);
-  Append(bytes, "abc");
-  if (padded) bytes.push_back(0);
-  Append(bytes, "data");
-  PutLe(bytes, bytes.size(), 4, 4);
-  bytes.resize(bytes.size() + 4);
-  return bytes;
+  asset_files::WaveShape shape;
+  shape.data_length = 4;
+  shape.list = "abc";
+  shape.list_padded = padded;
+  return asset_files::Wave(shape);
 }
 
 // A sound followed by another data chunk of the given length and present bytes.
@@ -256,21 +221,11 @@ TEST(WaveProblemTest, TellsPlayableSoundsFromDamagedOnes) {
 // A format-1 MIDI file with the given tracks, each given as its event bytes.
 FileBytes Song(const std::vector<FileBytes>& tracks, std::uint32_t header_length = 6,
                std::uint32_t division = 192) {
-  FileBytes bytes;
-  Append(bytes, "MThd");
-  for (std::uint32_t v :
-       {header_length >> 24, header_length >> 16 & 0xFF, header_length >> 8 & 0xFF,
-        header_length & 0xFF, 0u, 1u, static_cast<std::uint32_t>(tracks.size()) >> 8,
-        static_cast<std::uint32_t>(tracks.size()) & 0xFF, division >> 8, division & 0xFF}) {
-    bytes.push_back(v);
-  }
-  for (const FileBytes& events : tracks) {
-    Append(bytes, "MTrk");
-    const std::uint32_t n = events.size();
-    for (int shift : {24, 16, 8, 0}) bytes.push_back(n >> shift & 0xFF);
-    bytes.insert(bytes.end(), events.begin(), events.end());
-  }
-  return bytes;
+  asset_files::SongShape shape;
+  shape.tracks = tracks;
+  shape.header_length = header_length;
+  shape.division = division;
+  return asset_files::Song(shape);
 }
 
 // The end of a track, a beat after its last event; and at once.
@@ -279,10 +234,7 @@ const FileBytes kEndAtOnce = {0x00, 0xFF, 0x2F, 0x00};
 // A note on and, by running status, its release, then the end of the track.
 const FileBytes kNote = {0x00, 0x90, 60, 100, 0x60, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
 
-FileBytes Joined(FileBytes a, const FileBytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+FileBytes Joined(const FileBytes& a, const FileBytes& b) { return asset_files::Joined({a, b}); }
 
 TEST(SongProblemTest, TellsPlayableSongsFromDamagedOnes) {
   const Case cases[] = {
