@@ -9,7 +9,7 @@
 #   build-asan   AddressSanitizer and UBSan (-O1)  -LE "realtime|package|variant"
 #   build-tsan   ThreadSanitizer (-O1)             -L timer (only its program is built)
 #   build-fuzz   clang with libFuzzer              tests/fuzz/run.sh: every saved input, then
-#                                                  each target for FUZZ_SECONDS (60)
+#                                                  the targets side by side, FUZZ_SECONDS (60)
 #
 #   realtime   measures the sound on a real clock: alone, and on the game as it ships
 #   package    builds the Debian package (in Release, twice over): on the game as it ships
@@ -24,7 +24,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # Each stage's heading shows the seconds since the start, so a slow stage shows where it is.
 say() { echo "== [${SECONDS} s] $*"; }
-tools/install-deps.sh test
+# What the builds need first; the tools the tests run install while the code builds.
+tools/install-deps.sh build
 tools/check-style.sh
 
 # End-to-end tests spend most of their time waiting on the game's real clock: two per core
@@ -99,12 +100,16 @@ run_realtime() {
 configure build-tests ""
 configure build-asan address
 configure build-tsan thread
+# The tools the tests run (X servers, sound servers, lintian) install while the code builds.
+start_behind test-tools tools/install-deps.sh test
 # The fuzz targets (clang, a folder of their own) build and run beside every other stage:
-# each saved input, then each target for FUZZ_SECONDS (a minute). Niced, they take what the
-# other stages leave of the cores, so they start first, not to be the last stage waited for.
+# each saved input, then the three side by side for FUZZ_SECONDS (a minute). Niced, they take
+# what the other stages leave of the cores, so they start first, not to be the last stage
+# waited for.
 start_behind fuzzing nice -n 10 tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
 say "build-tests: building"
 cmake --build build-tests
+wait_behind test-tools
 
 # The ThreadSanitizer run is for the timer counters: it builds only what those tests run.
 start_behind sanitized-builds bash -c \
