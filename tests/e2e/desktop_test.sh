@@ -280,12 +280,23 @@ ship_right_of() {
   ship_x_on "$pic" && ((ship_x > $1))
 }
 
+# The desktop may still be placing the other window, and moving or resizing the game's to make
+# room: each look finds the picture where the window is then.
 status_still() {
   local pic
+  locate_picture || return 1
   pic=$(picture_shot still) || return 1
   read_status "$pic" || return 1
   seen="distance $distance, shield bar $bar pixels (was $1 and $2)"
   [[ $distance == "$1" && $bar == "$2" ]]
+}
+
+# The status line read from the picture where the window is now.
+status_readable() {
+  local pic
+  locate_picture || return 1
+  pic=$(picture_shot away) || { seen="no screen shot"; return 1; }
+  read_status "$pic"
 }
 
 # ---- keys and focus -----------------------------------------------------------------------
@@ -502,6 +513,19 @@ press() {
 # window's state, so the state alone does not tell).
 full_screen_now() { locate_picture && [[ " ${monitors[*]} " == *" $window_at "* ]]; }
 
+# Out of full screen: a window smaller than the monitor; or on sway, which tiles a window it
+# managed before the game asked for full screen (on a busy machine, at times) over the whole
+# output, one whose state no longer says full screen.
+out_of_full_screen() {
+  local state
+  picture_in_window smaller && return 0
+  [[ -n $on_sway ]] || return 1
+  picture_in_window monitor || return 1
+  state=$(xprop -id "$(game_window)" _NET_WM_STATE 2>/dev/null)
+  seen="$seen, state${state#*=}"
+  [[ $state != *_NET_WM_STATE_FULLSCREEN* ]]
+}
+
 # switch_screen KEYS...: the keys that switch between full screen and a window, pressed again
 # while the window stays as it was (a key that lands before the X server has moved the focus
 # to the game after a change goes to no one); then waits for the picture in the new window.
@@ -512,7 +536,7 @@ switch_screen() {
     press "$@"
     echo "#   pressed $* (try $tries): the window at ${window_at:-?}, focus on \"$(focus_on)\", state $(xprop -id "$(game_window)" _NET_WM_STATE 2>/dev/null | cut -d= -f2)"
     if [[ $was == full ]]; then
-      wait_until 10 picture_in_window smaller && return 0
+      wait_until 10 out_of_full_screen && return 0
       full_screen_now || break
     else
       wait_until 10 picture_in_window monitor && return 0
@@ -520,7 +544,7 @@ switch_screen() {
     fi
   done
   if [[ $was == full ]]; then
-    wait_for 60 "a window smaller than the monitor, its picture whole" picture_in_window smaller
+    wait_for 60 "a window out of full screen, its picture whole" out_of_full_screen
   else
     wait_for 60 "the picture whole, full screen again" picture_in_window monitor
   fi
@@ -606,8 +630,7 @@ fi
 if [[ $wm != none && -z $several ]]; then
   echo "# another window takes the focus for 5 s: the world stands still"
   focus_away
-  pic=$(picture_shot away) || fail "no screen shot"
-  if read_status "$pic"; then
+  if wait_until 10 status_readable; then
     was_distance=$distance
     was_bar=$bar
     holds_for 5 "the world while the game has no focus" status_still "$was_distance" "$was_bar"

@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -109,10 +110,16 @@ TEST_F(LoopTest, LoopSleepsUntilTheNextTickAndDrawsOnlyAfterOne) {
     if (++frames == 2) game_time += 1;
   };
   int rests = 0;
+  // When each rest was asked for, and when the tick it counts from came: the loop computed its
+  // sleep between the two, however long this machine took over the pass.
+  std::vector<int64_t> asked_at;
+  std::vector<int64_t> tick_at;
   fakes::state().on_rest = [&] {
     order += 'R';
     rest_ms.push_back(fakes::state().last_rest_ms);
     const int64_t now = MonotonicNs();
+    asked_at.push_back(now);
+    tick_at.push_back(last_tick_ns.load());
     switch (++rests) {
       case 1:  // woken 5.5 ms after a tick, with none pending: 9.5 ms to go
         last_tick_ns = now - 5500000;
@@ -132,10 +139,16 @@ TEST_F(LoopTest, LoopSleepsUntilTheNextTickAndDrawsOnlyAfterOne) {
   EXPECT_EQ(order, "FRRFFR");
   ASSERT_EQ(rest_ms.size(), 3u);
   EXPECT_EQ(rest_ms[0], 1u) << "no tick timed yet";
-  // 9.5 ms to go when the rest was asked for, less however long the pass took on this machine.
-  EXPECT_LE(rest_ms[1], 10u);
-  EXPECT_GE(rest_ms[1], 8u);
-  EXPECT_GE(rest_ms[2], 13u) << "a whole tick to go after a tick that just came";
+  // Until the next tick (15 ms after the last), rounded up: at most what was left when that
+  // tick was set (9.5 ms, then a whole tick), at least what was left when the rest came.
+  for (size_t i = 1; i < 3; i++) {
+    SCOPED_TRACE(testing::Message() << "rest " << i);
+    const int64_t due = tick_at[i] + TICK_MS * NS_PER_MS;
+    const int64_t set_at = i == 1 ? tick_at[i] + 5500000 : tick_at[i];
+    EXPECT_LE(rest_ms[i], static_cast<unsigned>((due - set_at + NS_PER_MS - 1) / NS_PER_MS));
+    EXPECT_GE(rest_ms[i],
+              static_cast<unsigned>(std::max<int64_t>(1, (due - asked_at[i]) / NS_PER_MS)));
+  }
   EXPECT_EQ(frame_count.load(), 3);
   EXPECT_EQ(starcount, 2 * 3);
 }
