@@ -12,10 +12,14 @@ int distancetimer = 0;
 int distance = 0;
 bool DEAD = false;
 
-void game_timer() {
+int64_t MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  last_tick_ns.store(static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
+  return static_cast<int64_t>(now.tv_sec) * 1000 * NS_PER_MS + now.tv_nsec;
+}
+
+void game_timer() {
+  last_tick_ns.store(MonotonicNs());
   game_time.fetch_add(1);
 }
 

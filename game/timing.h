@@ -9,9 +9,15 @@
 extern std::atomic<int> game_time;    // ticks produced and not yet simulated
 extern std::atomic<int> frame_count;  // frames drawn since fps_timer last ran
 extern std::atomic<int> FPS;          // frames drawn during the last whole second
-// When game_timer last ran, on the monotonic clock in nanoseconds (0: never): the loop sleeps
-// until a tick after it is due.
+// When game_timer last ran, by MonotonicNs (0: never): the loop sleeps until a tick after it
+// is due.
 extern std::atomic<int64_t> last_tick_ns;
+
+constexpr int64_t NS_PER_MS = 1000000;
+
+// Nanoseconds on the monotonic clock, the one the library's timer counts ticks by: the one
+// clock the game times ticks, the loop's sleep and time away with.
+int64_t MonotonicNs();
 
 // Main thread only.
 extern int lasertimer;     // laser cool-down in ticks; a laser may leave only at 0

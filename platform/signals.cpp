@@ -6,7 +6,7 @@
 #include <atomic>
 #include <initializer_list>
 
-#include "platform/clock.h"
+#include "game/timing.h"
 
 // When the process went on after its last stop; 0 once taken.
 static std::atomic<int64_t> continued_at{0};

@@ -5,7 +5,6 @@
 
 #include "game/pause.h"
 #include "game/timing.h"
-#include "platform/clock.h"
 #include "platform/signals.h"
 
 // The start of the last loop pass, the last moment the game is known to have been running.

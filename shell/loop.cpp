@@ -8,7 +8,6 @@
 #include "game/pause.h"
 #include "game/tick.h"
 #include "game/timing.h"
-#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/pads.h"
 #include "platform/signals.h"

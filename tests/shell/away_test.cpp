@@ -10,7 +10,6 @@
 #include "game/pause.h"
 #include "game/ship.h"
 #include "game/timing.h"
-#include "platform/clock.h"
 #include "platform/signals.h"
 #include "render/frame.h"
 #include "shell/loop.h"

@@ -14,7 +14,6 @@
 #include "game/ship.h"
 #include "game/stars.h"
 #include "game/timing.h"
-#include "platform/clock.h"
 #include "render/frame.h"
 #include "shell/away.h"
 #include "support/fakes.h"
